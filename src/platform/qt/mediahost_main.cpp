@@ -26,7 +26,7 @@ namespace {
 using platform::mediahost::Command;
 
 // How often a playing backend's position is reported.
-constexpr int kTickMs = 40;
+constexpr int kTickMs = 100;
 
 class Host : public QObject {
  public:
