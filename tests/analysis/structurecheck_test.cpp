@@ -132,11 +132,17 @@ std::vector<Case> WholeFiles() {
        Id3v2(4, 0x10, SyncSafe(15), tagBody) + "3DI" + std::string{4, 0, 0x10} + SyncSafe(15) + mp3, ""},
       {"MP3 of one free-format frame", "a.mp3", MpegFrame(Hex("FF FB 00 64"), 300), ""},
       {"MP3 behind junk", "a.mp3", "junk" + mp3, ""},
+      {"MP3 behind a false sync whose frame would run past the end", "a.mp3",
+       "x" + Hex("FF FB 90 C4") + Zeros(10) + MpegFrame(Hex("FF F3 10 C4"), 26) + MpegFrame(Hex("FF F3 10 C4"), 26) +
+           MpegFrame(Hex("FF F3 10 C4"), 26),
+       ""},
       {"a file named .mp3 of 12 bytes", "a.mp3", "ID3" + std::string(9, '\xFF'), ""},
       {"an unsupported RIFF type", "a.avi", "RIFF" + Le32(0xFFFFFFFF) + "AVI " + Zeros(4), ""},
       {"an unsupported FORM type", "a.aif", "FORM" + Be32(0xFFFFFFFF) + "8SVX" + Zeros(4), ""},
       {"a RIFF of 11 bytes", "a.wav", "RIFF" + Le32(0) + "WAV", ""},
       {"text", "a.txt", "Some text that is no audio at all.", ""},
+      {"an ID3v2 tag under another name than .mp3", "a.wav", Id3v2(9, 0, Hex("7F 7F 7F 7F"), tagBody), ""},
+      {"a magic in lower case", "a.wav", "riff" + Le32(0xFFFFFFFF) + "WAVE" + Zeros(8), ""},
       {"an empty file", "a.wav", "", ""},
   };
 }
@@ -160,6 +166,7 @@ std::vector<Case> BrokenFiles() {
        "no fmt chunk"},
       {"no data chunk", "a.wav", RiffFile("WAVE", kPcm), "no data chunk"},
       {"RIFF WAVE of 12 bytes", "a.wav", RiffFile("WAVE", ""), "no fmt chunk"},
+      {"RIFF WAVE under an .mp3 name", "a.mp3", RiffFile("WAVE", kData), "no fmt chunk"},
       {"fmt cut short", "a.wav", RiffFile("WAVE", RiffChunk("fmt ", Zeros(14)) + kData), "fmt chunk of 14 bytes is cut short"},
       {"extensible fmt cut short", "a.wav",
        RiffFile("WAVE", RiffChunk("fmt ", Le16(0xFFFE) + Le16(1) + Le32(8000) + Le32(16000) + Le16(2) + Le16(16) + Le16(0)) +
