@@ -4,9 +4,8 @@
 #include <exception>
 
 #include "analysis/analyzerfile.h"
-#include "analysis/mpegframe.h"
+#include "analysis/filekind.h"
 #include "analysis/readers.h"
-#include "platform/core/codepage.h"
 #include "platform/core/drives.h"
 #include "platform/core/files.h"
 #include "platform/core/mediaplayer.h"
@@ -17,36 +16,47 @@ namespace {
 // The type by the magic (and, for MPEG, the name), then its reader. False
 // for an unsupported RIFF or FORM type.
 bool DispatchByMagic(AnalyzerFile& file, const std::string& path, AudioProperties& props) {
-  char gFileMagic[4];
-  std::memcpy(gFileMagic, file.Item(0, 4), 4);
-  auto is = [&](const char* magic) { return std::memcmp(gFileMagic, magic, 4) == 0; };
+  std::uint8_t first12[12] = {};
+  std::memcpy(first12, file.Item(0, 4), 4);
+  if (IsFourCC(first12, "RIFF") || IsFourCC(first12, "FORM")) std::memcpy(first12 + 8, file.Item(8, 4), 4);
 
-  if (is("RIFF") || is("FORM")) {
-    const bool riff = is("RIFF");
-    char form[4];
-    std::memcpy(form, file.Item(8, 4), 4);
-    props.gAudioFileType = platform::Cp1252ToUtf8(std::string_view(form, 4));
-    if (riff && props.gAudioFileType == "WAVE") {
+  switch (FileKindOf(first12, path)) {
+    case FileKind::Wave:
+      props.gAudioFileType = "WAVE";
       AnalyzeWaveFile(file, props);
-    } else if (riff && props.gAudioFileType == "RMID") {
+      break;
+    case FileKind::Rmid:
+      props.gAudioFileType = "RMID";
       AnalyzeMidiFile(file, props);
-    } else if (!riff && (props.gAudioFileType == "AIFF" || props.gAudioFileType == "AIFC")) {
-      if (props.gAudioFileType == "AIFC") props.gAudioFileType = "AIFF-C";
+      break;
+    case FileKind::Aiff:
+      props.gAudioFileType = "AIFF";
       AnalyzeAiffFile(file, props);
-    } else {
-      props.gAudioFileType = riff ? "Unsupported RIFF format" : "Unsupported AIFF format";
+      break;
+    case FileKind::Aifc:
+      props.gAudioFileType = "AIFF-C";
+      AnalyzeAiffFile(file, props);
+      break;
+    case FileKind::OtherRiff:
+      props.gAudioFileType = "Unsupported RIFF format";
       return false;
-    }
-  } else if (is(".snd")) {
-    props.gAudioFileType = "Sun/NeXT AU";
-    AnalyzeAuFile(file, props);
-  } else if (is("MThd")) {
-    AnalyzeMidiFile(file, props);
-  } else if (mpeg::NamedAsMp3(path)) {
-    props.gAudioFileType = "MPEG";
-    AnalyzeMpegFile(file, props);
-  } else {
-    AnalyzeUnknownFile(file, props);
+    case FileKind::OtherForm:
+      props.gAudioFileType = "Unsupported AIFF format";
+      return false;
+    case FileKind::Au:
+      props.gAudioFileType = "Sun/NeXT AU";
+      AnalyzeAuFile(file, props);
+      break;
+    case FileKind::Midi:
+      AnalyzeMidiFile(file, props);
+      break;
+    case FileKind::Mpeg:
+      props.gAudioFileType = "MPEG";
+      AnalyzeMpegFile(file, props);
+      break;
+    case FileKind::Unknown:
+      AnalyzeUnknownFile(file, props);
+      break;
   }
   return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -32,6 +33,15 @@ inline Extended80Fields ReadExtended80(const std::uint8_t* b) {
   x.exponent = static_cast<int>(U16BE(b) & 0x7FFF);
   for (int i = 2; i < 10; ++i) x.mantissa = (x.mantissa << 8) | b[i];
   return x;
+}
+
+// The value of an 80-bit extended number as a double; 0 for a negative one, infinity, NaN
+// and one beyond a double's range.
+inline double Extended80Value(const std::uint8_t* b) {
+  const Extended80Fields x = ReadExtended80(b);
+  if (x.exponent == 0x7FFF || x.negative) return 0;
+  const double value = std::ldexp(static_cast<double>(x.mantissa), x.exponent - 16383 - 63);
+  return std::isfinite(value) ? value : 0;
 }
 
 }  // namespace analysis

@@ -1,98 +1,19 @@
 #include "analysis/durationprobe.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "analysis/bytereaders.h"
+#include "analysis/bytesource.h"
+#include "analysis/filekind.h"
+#include "analysis/midievents.h"
 #include "analysis/mpegframe.h"
 
 namespace analysis {
 namespace {
-
-// A file's bytes, in memory or read through a window; At() answers only for bytes that
-// lie in the file.
-class Source {
- public:
-  static constexpr std::size_t kWindow = 16 * 1024;
-
-  explicit Source(std::string_view bytes) : memory_(bytes), length_(static_cast<std::int64_t>(bytes.size())) {}
-  Source(int fd, std::int64_t length) : fd_(fd), length_(length) {}
-
-  std::int64_t length() const { return length_; }
-
-  const std::uint8_t* At(std::int64_t pos, std::size_t n) {
-    if (pos < 0 || n > kWindow || pos + static_cast<std::int64_t>(n) > length_) return nullptr;
-    if (fd_ < 0) return reinterpret_cast<const std::uint8_t*>(memory_.data()) + pos;
-    if (pos >= start_ && pos + static_cast<std::int64_t>(n) <= start_ + static_cast<std::int64_t>(size_)) {
-      return window_.data() + (pos - start_);
-    }
-    window_.resize(kWindow);
-    const std::size_t want =
-        static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(kWindow), length_ - pos));
-    std::size_t got = 0;
-    while (got < want) {
-      ssize_t r = ::pread(fd_, window_.data() + got, want - got, pos + static_cast<std::int64_t>(got));
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) break;
-      got += static_cast<std::size_t>(r);
-    }
-    start_ = pos;
-    size_ = got;
-    if (got < n) {
-      length_ = pos + static_cast<std::int64_t>(got);  // the file is shorter than it was
-      return nullptr;
-    }
-    return window_.data();
-  }
-
-  // Four bytes at `pos` without moving the window, so that a look ahead from a scan does not
-  // make it read its window again.
-  bool Peek4(std::int64_t pos, std::uint8_t* out) {
-    if (pos < 0 || pos + 4 > length_) return false;
-    if (fd_ < 0 || (pos >= start_ && pos + 4 <= start_ + static_cast<std::int64_t>(size_))) {
-      std::memcpy(out, fd_ < 0 ? reinterpret_cast<const std::uint8_t*>(memory_.data()) + pos : window_.data() + (pos - start_),
-                  4);
-      return true;
-    }
-    ssize_t r;
-    do {
-      r = ::pread(fd_, out, 4, pos);
-    } while (r < 0 && errno == EINTR);
-    return r == 4;
-  }
-
-  // The whole file, when it is at most `limit` bytes long.
-  std::string_view Whole(std::int64_t limit) {
-    if (length_ > limit) return {};
-    if (fd_ < 0) return memory_;
-    whole_.resize(static_cast<std::size_t>(length_));
-    std::size_t got = 0;
-    while (got < whole_.size()) {
-      ssize_t r = ::pread(fd_, whole_.data() + got, whole_.size() - got, static_cast<off_t>(got));
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) break;
-      got += static_cast<std::size_t>(r);
-    }
-    return std::string_view(whole_.data(), got);
-  }
-
- private:
-  std::string_view memory_;
-  int fd_ = -1;
-  std::int64_t length_ = 0;
-  std::vector<std::uint8_t> window_;
-  std::int64_t start_ = 0;
-  std::size_t size_ = 0;
-  std::string whole_;
-};
 
 std::optional<double> Seconds(double frames, double rate) {
   if (!(rate > 0) || !(frames > 0) || !std::isfinite(frames / rate)) return std::nullopt;
@@ -100,26 +21,22 @@ std::optional<double> Seconds(double frames, double rate) {
 }
 
 // ---- WAVE: sample frames = data bytes / block align, for the encodings the backend plays.
-std::optional<double> WaveDuration(Source& s) {
+std::optional<double> WaveDuration(ByteSource& s) {
   const std::int64_t L = s.length();
-  std::int64_t pos = 12;
   const std::uint8_t* fmt = nullptr;
   std::uint32_t fmtSize = 0;
   std::uint8_t fmtCopy[40] = {};
-  while (pos + 8 <= L) {
-    const std::uint8_t* c = s.At(pos, 8);
-    if (!c) return std::nullopt;
-    const std::uint32_t size = U32LE(c + 4);
-    const bool isFmt = IsFourCC(c, "fmt ");
-    const bool isData = IsFourCC(c, "data");
-    if (isFmt) {
+  ChunkWalk chunk(s, 12, L, ChunkWalk::kRiff);
+  while (chunk.Next()) {
+    const std::uint32_t size = chunk.size();
+    if (chunk.Is("fmt ")) {
       fmtSize = std::min<std::uint32_t>(size, 40);
       if (fmtSize < 16) return std::nullopt;
-      const std::uint8_t* body = s.At(pos + 8, fmtSize);
+      const std::uint8_t* body = s.At(chunk.body(), fmtSize);
       if (!body) return std::nullopt;
       std::memcpy(fmtCopy, body, fmtSize);
       fmt = fmtCopy;
-    } else if (isData) {
+    } else if (chunk.Is("data")) {
       if (!fmt) return std::nullopt;
       std::uint32_t tag = U16LE(fmt);
       if (tag == 0xFFFE && fmtSize >= 26) tag = U16LE(fmt + 24);  // the extensible form's sub-format
@@ -129,41 +46,30 @@ std::optional<double> WaveDuration(Source& s) {
       const bool playable = ((tag == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32)) ||
                              (tag == 3 && (bits == 32 || bits == 64)) || ((tag == 6 || tag == 7) && bits == 8));
       if (!playable || align == 0 || U16LE(fmt + 2) == 0) return std::nullopt;
-      const std::int64_t bytes = std::min<std::int64_t>(size, L - (pos + 8));
+      const std::int64_t bytes = std::min<std::int64_t>(size, L - chunk.body());
       return Seconds(static_cast<double>(bytes / align), rate);
     }
-    pos += 8 + static_cast<std::int64_t>(size) + (size & 1);
   }
   return std::nullopt;
 }
 
 // ---- AIFF and AIFF-C: the COMM chunk's sample frames over its rate, as far as SSND holds them.
-double Extended80(const std::uint8_t* b) {
-  const Extended80Fields x = ReadExtended80(b);
-  if (x.exponent == 0x7FFF || x.negative) return 0;
-  // A rate beyond a double's range is no rate: over infinity every frame count would time 0.
-  const double rate = std::ldexp(static_cast<double>(x.mantissa), x.exponent - 16383 - 63);
-  return std::isfinite(rate) ? rate : 0;
-}
-
-std::optional<double> AiffDuration(Source& s, bool aifc) {
+std::optional<double> AiffDuration(ByteSource& s, bool aifc) {
   const std::int64_t L = s.length();
-  std::int64_t pos = 12;
   bool haveComm = false;
   std::uint32_t channels = 0, frames = 0, bits = 0;
   double rate = 0;
   std::int64_t soundBytes = -1;
-  while (pos + 8 <= L) {
-    const std::uint8_t* c = s.At(pos, 8);
-    if (!c) return std::nullopt;
-    const std::uint32_t size = U32BE(c + 4);
-    if (IsFourCC(c, "COMM")) {
-      const std::uint8_t* body = s.At(pos + 8, aifc ? 22 : 18);
+  ChunkWalk chunk(s, 12, L, ChunkWalk::kForm);
+  while (chunk.Next()) {
+    if (chunk.Is("COMM")) {
+      const std::uint8_t* body = s.At(chunk.body(), aifc ? 22 : 18);
       if (!body) return std::nullopt;
       channels = U16BE(body);
       frames = U32BE(body + 2);
       bits = U16BE(body + 6);
-      rate = Extended80(body + 8);
+      // A rate beyond a double's range is no rate: over infinity every frame count would time 0.
+      rate = Extended80Value(body + 8);
       if (aifc) {
         const std::uint8_t* kind = body + 18;
         const bool plain = IsFourCC(kind, "NONE") || IsFourCC(kind, "sowt") || IsFourCC(kind, "twos");
@@ -172,13 +78,12 @@ std::optional<double> AiffDuration(Source& s, bool aifc) {
         if (!plain && !floats) return std::nullopt;
       }
       haveComm = true;
-    } else if (IsFourCC(c, "SSND")) {
-      const std::uint8_t* head = s.At(pos + 8, 4);
+    } else if (chunk.Is("SSND")) {
+      const std::uint8_t* head = s.At(chunk.body(), 4);
       if (!head) return std::nullopt;
-      const std::int64_t start = pos + 16 + U32BE(head);
-      soundBytes = std::max<std::int64_t>(0, std::min<std::int64_t>(pos + 8 + static_cast<std::int64_t>(size), L) - start);
+      const std::int64_t start = chunk.body() + 8 + U32BE(head);
+      soundBytes = std::max<std::int64_t>(0, std::min<std::int64_t>(chunk.bodyEnd(), L) - start);
     }
-    pos += 8 + static_cast<std::int64_t>(size) + (size & 1);
   }
   if (!haveComm || soundBytes < 0 || channels == 0 || bits == 0 || bits > 64) return std::nullopt;
   const std::int64_t frameBytes = static_cast<std::int64_t>(channels) * ((bits + 7) / 8);
@@ -187,7 +92,7 @@ std::optional<double> AiffDuration(Source& s, bool aifc) {
 }
 
 // ---- AU: the data bytes over the bytes of one sample frame.
-std::optional<double> AuDuration(Source& s) {
+std::optional<double> AuDuration(ByteSource& s) {
   const std::uint8_t* h = s.At(0, 24);
   if (!h) return std::nullopt;
   const std::int64_t offset = U32BE(h + 4);
@@ -211,21 +116,10 @@ std::optional<double> AuDuration(Source& s) {
 }
 
 // ---- MIDI: every track's last tick, in seconds through the tempo changes of all tracks.
-bool ReadVlq(std::string_view d, std::size_t& i, std::size_t end, std::uint32_t& value) {
-  value = 0;
-  for (int k = 0; k < 4; ++k) {
-    if (i >= end) return false;
-    const auto b = static_cast<std::uint8_t>(d[i++]);
-    value = (value << 7) | (b & 0x7F);
-    if (!(b & 0x80)) return true;
-  }
-  return false;
-}
-
-std::optional<double> MidiDuration(Source& s) {
+std::optional<double> MidiDuration(ByteSource& s) {
   const std::string_view d = s.Whole(64 * 1024 * 1024);
   if (d.size() < 14) return std::nullopt;
-  auto u8 = [&](std::size_t i) { return static_cast<std::uint8_t>(d[i]); };
+  auto u8 = [&](std::int64_t i) { return static_cast<std::uint8_t>(d[static_cast<std::size_t>(i)]); };
   const auto* b = reinterpret_cast<const std::uint8_t*>(d.data());
   const std::uint32_t headerSize = U32BE(b + 4);
   const std::uint32_t format = U16BE(b + 8);
@@ -249,48 +143,15 @@ std::optional<double> MidiDuration(Source& s) {
     pos = end;
     if (!isTrack) continue;
     ++seen;
-    std::size_t i = start;
-    std::uint64_t tick = 0;
-    std::uint8_t running = 0;
-    while (i < end) {
-      std::uint32_t delta;
-      if (!ReadVlq(d, i, end, delta) || i >= end) break;
-      tick += delta;
-      std::uint8_t status = u8(i);
-      if (status & 0x80) {
-        ++i;
-      } else if (running) {
-        status = running;
-      } else {
-        return std::nullopt;
+    const midi::TrackEnd ended = midi::WalkTrack(u8, static_cast<std::int64_t>(start), static_cast<std::int64_t>(end),
+                                                 [&](const midi::Event& e) {
+      if (e.status == 0xFF && e.metaType == 0x51 && e.length == 3) {
+        tempos.push_back({e.tick, (std::uint32_t{u8(e.data)} << 16) | (u8(e.data + 1) << 8) | u8(e.data + 2)});
       }
-      if (status == 0xFF) {
-        if (i >= end) break;
-        const std::uint8_t type = u8(i++);
-        std::uint32_t len;
-        if (!ReadVlq(d, i, end, len) || len > end - i) break;
-        if (type == 0x51 && len == 3) tempos.push_back({tick, (std::uint32_t{u8(i)} << 16) | (u8(i + 1) << 8) | u8(i + 2)});
-        i += len;
-        running = 0;
-        lastTick = std::max(lastTick, tick);
-        if (type == 0x2F) break;
-        continue;
-      }
-      if (status == 0xF0 || status == 0xF7) {
-        std::uint32_t len;
-        if (!ReadVlq(d, i, end, len) || len > end - i) break;
-        i += len;
-        running = 0;
-      } else if (status >= 0xF0) {
-        return std::nullopt;  // no other system message belongs in a file
-      } else {
-        running = status;
-        const std::size_t dataBytes = (status & 0xE0) == 0xC0 ? 1 : 2;
-        if (dataBytes > end - i) break;
-        i += dataBytes;
-      }
-      lastTick = std::max(lastTick, tick);
-    }
+      lastTick = std::max(lastTick, e.tick);
+    });
+    // A track cut short counts as far as it goes; a byte that no event can start is no MIDI.
+    if (ended == midi::TrackEnd::NoStatus || ended == midi::TrackEnd::SystemMessage) return std::nullopt;
   }
   if (seen == 0) return std::nullopt;
 
@@ -317,17 +178,8 @@ std::optional<double> MidiDuration(Source& s) {
 constexpr std::int64_t kSyncSearch = 64 * 1024;  // how far behind the tag the first frame may lie
 constexpr std::int64_t kWalkWhole = 256 * 1024;  // shorter streams are walked frame by frame
 
-std::int64_t FindSync(Source& s, std::int64_t from, std::int64_t last) {
-  for (std::int64_t q = std::max<std::int64_t>(from, 0); q <= last; ++q) {
-    const std::uint8_t* p = s.At(q, 4);
-    if (!p) return -1;
-    if (p[0] == 255 && mpeg::Plausible(p)) return q;
-  }
-  return -1;
-}
-
-std::int64_t ConfirmedFrame(Source& s, std::int64_t from, std::int64_t last, std::int64_t end) {
-  auto find = [&](std::int64_t q) { return FindSync(s, q, last); };
+std::int64_t ConfirmedFrame(ByteSource& s, std::int64_t from, std::int64_t last, std::int64_t end) {
+  auto find = [&](std::int64_t q) { return s.FindPlausibleSync(q, last); };
   auto peek = [&](std::int64_t q, std::uint8_t* out) { return s.Peek4(q, out); };
   bool confirmed = false;
   std::int64_t q = mpeg::FindFirstFrame(from, last, end, find, peek, confirmed);
@@ -335,14 +187,14 @@ std::int64_t ConfirmedFrame(Source& s, std::int64_t from, std::int64_t last, std
 }
 
 // Frames counted by a Xing/Info or VBRI header in the first frame; 0 when it has none.
-std::uint32_t VbrFrames(Source& s, std::int64_t first, const mpeg::FrameHeader& h) {
+std::uint32_t VbrFrames(ByteSource& s, std::int64_t first, const mpeg::FrameHeader& h) {
   const std::uint8_t* x = s.At(first + mpeg::XingOffset(h), 12);
   if (x && (IsFourCC(x, "Xing") || IsFourCC(x, "Info"))) return (U32BE(x + 4) & 1) ? U32BE(x + 8) : 0;
   if (const std::uint8_t* v = s.At(first + mpeg::kVbriOffset, 18); v && IsFourCC(v, "VBRI")) return U32BE(v + 14);
   return 0;
 }
 
-std::optional<double> WalkFrames(Source& s, std::int64_t first, std::int64_t end, const mpeg::FrameHeader& h) {
+std::optional<double> WalkFrames(ByteSource& s, std::int64_t first, std::int64_t end, const mpeg::FrameHeader& h) {
   std::int64_t frames = 0;
   std::int64_t pos = first;
   while (pos + 4 <= end) {
@@ -356,7 +208,7 @@ std::optional<double> WalkFrames(Source& s, std::int64_t first, std::int64_t end
   return Seconds(static_cast<double>(frames) * h.samplesPerFrame, h.sampleRate);
 }
 
-std::optional<double> MpegDuration(Source& s) {
+std::optional<double> MpegDuration(ByteSource& s) {
   const std::int64_t L = s.length();
   std::int64_t from = 0;
   if (const std::uint8_t* t = s.At(0, 10)) {
@@ -396,41 +248,34 @@ std::optional<double> MpegDuration(Source& s) {
   return WalkFrames(s, first, end, h);
 }
 
-std::optional<double> Probe(Source& s, std::string_view name) {
-  const std::uint8_t* m = s.At(0, 12);
-  if (m && IsFourCC(m, "RIFF") && IsFourCC(m + 8, "WAVE")) return WaveDuration(s);
-  if (m && IsFourCC(m, "FORM") && IsFourCC(m + 8, "AIFF")) return AiffDuration(s, false);
-  if (m && IsFourCC(m, "FORM") && IsFourCC(m + 8, "AIFC")) return AiffDuration(s, true);
-  if (m && (IsFourCC(m, "RIFF") || IsFourCC(m, "FORM"))) return std::nullopt;
-  if (m && IsFourCC(m, ".snd")) return AuDuration(s);
-  if (m && IsFourCC(m, "MThd")) return MidiDuration(s);
-  const std::uint8_t* start = s.At(0, 4);
-  if (mpeg::NamedAsMp3(name) || (start && (std::memcmp(start, "ID3", 3) == 0 || mpeg::HasSync(start)))) {
-    return MpegDuration(s);
+std::optional<double> Probe(ByteSource& s, std::string_view name) {
+  std::uint8_t head[12];
+  s.ZeroFilled(0, sizeof head, head);
+  switch (FileKindOf(head, name)) {
+    case FileKind::Wave: return WaveDuration(s);
+    case FileKind::Aiff: return AiffDuration(s, false);
+    case FileKind::Aifc: return AiffDuration(s, true);
+    case FileKind::Au: return AuDuration(s);
+    case FileKind::Midi: return MidiDuration(s);
+    case FileKind::Mpeg: return MpegDuration(s);
+    case FileKind::Unknown: break;
+    default: return std::nullopt;
   }
+  // MPEG audio under another name, when it starts with a tag or a frame.
+  if (s.length() >= 4 && (std::memcmp(head, "ID3", 3) == 0 || mpeg::HasSync(head))) return MpegDuration(s);
   return std::nullopt;
 }
 
 }  // namespace
 
 std::optional<double> ProbeDurationHost(const std::string& hostPath) {
-  // Non-blocking, so that a pipe in the file's place cannot stall the probe.
-  const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
-  std::optional<double> seconds;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    Source s(fd, st.st_size);
-    const std::size_t slash = hostPath.rfind('/');
-    seconds = Probe(s, slash == std::string::npos ? std::string_view(hostPath)
-                                                  : std::string_view(hostPath).substr(slash + 1));
-  }
-  ::close(fd);
-  return seconds;
+  HostFileSource file(hostPath);
+  if (!file.ok()) return std::nullopt;
+  return Probe(file.source(), file.name());
 }
 
 std::optional<double> ProbeDurationBytes(std::string_view bytes, std::string_view name) {
-  Source s(bytes);
+  ByteSource s(bytes);
   return Probe(s, name);
 }
 

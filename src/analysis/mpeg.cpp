@@ -114,11 +114,7 @@ void AnalyzeMpegFile(AnalyzerFile& file, AudioProperties& props) {
   // The first confirmed frame header from offset 0 on, behind an ID3v2 tag when the file
   // starts with one (a false sync in the tag's body is never taken).
   try {
-    std::int64_t from = 0;
-    if (L >= 10) {
-      const std::int64_t tag = mpeg::Id3v2Length(file.Item(0, 10));
-      if (tag > 0 && tag < L) from = tag;
-    }
+    const std::int64_t tag = L >= 10 ? mpeg::Id3v2Length(file.Item(0, 10)) : 0;
     // A read fault ends the search like the end of the file; with no sync found by then it
     // ends the reader.
     bool faulted = false;
@@ -137,8 +133,7 @@ void AnalyzeMpegFile(AnalyzerFile& file, AudioProperties& props) {
         return false;
       }
     };
-    bool confirmed = false;
-    std::int64_t gScanPos = mpeg::FindFirstFrame(from, L - 4, L, findSync, peek, confirmed);
+    std::int64_t gScanPos = mpeg::FindFileFirstFrame(L, tag, findSync, peek);
     if (gScanPos < 0 && faulted) return;
     if (gScanPos >= 0) DecodeHeader(file.Item(gScanPos, 4), props);
   } catch (const ReadFault&) {

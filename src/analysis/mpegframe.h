@@ -94,4 +94,14 @@ std::int64_t FindFirstFrame(std::int64_t from, std::int64_t last, std::int64_t l
   return first;
 }
 
+// Where the header analyser takes a file's first frame: FindFirstFrame from the end of an
+// ID3v2 tag of `id3v2Length` bytes that ends inside the file (from the start otherwise) up to
+// the file's last four bytes.
+template <typename FindSync, typename Peek>
+std::int64_t FindFileFirstFrame(std::int64_t length, std::int64_t id3v2Length, FindSync findSync, Peek peek) {
+  const std::int64_t from = id3v2Length > 0 && id3v2Length < length ? id3v2Length : 0;
+  bool confirmed = false;
+  return FindFirstFrame(from, length - 4, length, findSync, peek, confirmed);
+}
+
 }  // namespace analysis::mpeg
