@@ -17,10 +17,17 @@ inline std::string& TempFolder() {
   return folder;
 }
 
-// Makes the run's folder, /tmp/tolvan-fuzz-<tag>-XXXXXX.
+// Makes the run's folder, tolvan-fuzz-<tag>-XXXXXX, in memory where the host has a RAM file
+// system: the writers sync every file they replace, and on a disk those syncs, not the
+// readers, would take nearly all of a run's time.
 inline const std::string& MakeTempFolder(const std::string& tag) {
-  std::string templ = "/tmp/tolvan-fuzz-" + tag + "-XXXXXX";
-  if (!::mkdtemp(templ.data())) std::abort();
+  std::string templ;
+  for (const char* parent : {"/dev/shm", "/tmp"}) {
+    templ = std::string(parent) + "/tolvan-fuzz-" + tag + "-XXXXXX";
+    if (::mkdtemp(templ.data())) break;
+    templ.clear();
+  }
+  if (templ.empty()) std::abort();
   TempFolder() = templ;
   std::atexit([] {
     std::error_code ignored;
