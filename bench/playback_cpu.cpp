@@ -42,6 +42,7 @@
 #include "platform/qt/mediaplayer_qt.h"
 #include "platform/core/msgbox.h"
 #include "platform/qt/printer_qt.h"
+#include "support/fake_audio_sink.h"
 #include "support/player_access.h"
 #include "verdicts.h"
 
@@ -206,14 +207,7 @@ int main(int argc, char** argv) {
   fs::create_directories(root / "Sounds");
   std::ofstream(root / "Sounds" / "tone.wav", std::ios::binary) << Wave(kToneSeconds);
   ::setenv("TOLVAN_DRIVES", ("C=" + root.string()).c_str(), 1);
-  // A sink that always opens: no sound devices for the player to pick (the device providers
-  // out of the running), and the fake audio sink first among the sinks it may choose from.
-  ::setenv("QT_MEDIA_BACKEND", "gstreamer", 0);
-  std::string ranks =
-      "fakeaudiosink:MAX,pulsedeviceprovider:NONE,alsadeviceprovider:NONE,pipewiredeviceprovider:NONE,"
-      "jackdeviceprovider:NONE,osxaudiodeviceprovider:NONE";
-  if (const char* old = std::getenv("GST_PLUGIN_FEATURE_RANK"); old && *old) ranks = std::string(old) + "," + ranks;
-  ::setenv("GST_PLUGIN_FEATURE_RANK", ranks.c_str(), 1);
+  testing_support::UseFakeAudioSink();  // a sink that opens on any machine
 
   QApplication app(argc, argv);
   NotedBoxes boxes;

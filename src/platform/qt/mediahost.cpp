@@ -14,11 +14,6 @@ namespace {
 constexpr int kQuietMs = 1000;
 constexpr int kWatchMs = 500;
 
-bool Settled(int status) {
-  return status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia ||
-         status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia;
-}
-
 }  // namespace
 
 struct MediaHost::Host {
@@ -94,7 +89,11 @@ void MediaHost::End(std::unique_ptr<Host> host, bool fromItsSignal) {
 }
 
 MediaHost::Host* MediaHost::Current() {
-  if (!current_) current_ = spare_ ? std::move(spare_) : Start();
+  if (!current_) {
+    current_ = spare_ ? std::move(spare_) : Start();
+    // The next file's host gets ready while this one works.
+    if (current_) spare_ = Start();
+  }
   if (current_ && !watchdog_.isActive()) watchdog_.start();
   return current_.get();
 }
@@ -179,8 +178,6 @@ void MediaHost::ReadReports(Host* host) {
 void MediaHost::Apply(const mediahost::Report& report) {
   const mediahost::Report before = mirror_;
   mirror_ = report;
-  // The next file's host gets ready while this one plays.
-  if (!spare_ && Settled(report.status)) spare_ = Start();
   if (report.durationMs != before.durationMs) emit durationChanged(report.durationMs);
   if (report.failed && !before.failed) emit errorOccurred();
   if (report.status != before.status) emit mediaStatusChanged(mediaStatus());

@@ -55,11 +55,6 @@ bool QtMediaPlayer::HoldsUnchanged(const std::string& host, const FileStamp& sta
          !player_->failed() && Playable(player_->mediaStatus());
 }
 
-void QtMediaPlayer::DropBackend() {
-  sourceHost_.clear();
-  player_.reset();
-}
-
 qint64 QtMediaPlayer::BackendProcessId() const { return player_ ? player_->ProcessId() : 0; }
 
 namespace {
@@ -81,7 +76,7 @@ MediaHost& QtMediaPlayer::Backend() {
   return *player_;
 }
 
-QtMediaPlayer::~QtMediaPlayer() { DropBackend(); }
+QtMediaPlayer::~QtMediaPlayer() = default;  // ends the backend's hosts at once
 
 bool QtMediaPlayer::StructureFaulty() {
   if (!faulty_) {
@@ -156,8 +151,12 @@ void QtMediaPlayer::Refuse(bool backendUsed) {
   duration_ = 0;
   heldPosition_ = 0;
   startWhenLoaded_ = false;
-  // A failed pipeline goes on reporting errors for a while; the next file gets a new one.
-  if (backendUsed) DropBackend();
+  // A failed pipeline goes on reporting errors for a while: its host goes, and the next file
+  // gets a new one.
+  if (backendUsed && player_) {
+    sourceHost_.clear();
+    player_->setSource({});
+  }
 }
 
 void QtMediaPlayer::RaiseRefusal() const {

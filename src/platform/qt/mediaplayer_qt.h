@@ -72,12 +72,11 @@ class QtMediaPlayer : public MediaPlayer {
   void EnsureLoaded();
   // Whether the backend's source is `host` as it was loaded, ready to play again.
   bool HoldsUnchanged(const std::string& host, const FileStamp& stamp) const;
-  // `backendUsed`: the backend failed on the file, and the next file gets a new one.
+  // `backendUsed`: the backend failed on the file; its host is ended.
   void Refuse(bool backendUsed = true);
   // Play and Pause: the refusal of a file the backend cannot play.
   void RaiseRefusal() const;
   MediaHost& Backend();
-  void DropBackend();
   // Whether the file's headers give its duration (probed once per file name); never for a
   // file whose structure is impossible.
   bool HeaderDuration();
