@@ -17,6 +17,13 @@ constexpr auto kSaveRetryPause = std::chrono::milliseconds(40);
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
+platform::TreeNode* AddDefaultRoot(platform::TreeModel& tree) {
+  platform::TreeNode* root =
+      tree.Add(nullptr, platform::TreeModel::Relation::Last, kDefaultRootKey, kDefaultRootText, "groups");
+  tree.SetExpanded(root, true);
+  return root;
+}
+
 }  // namespace
 
 std::vector<GroupsLine> ParseGroupsLines(std::string_view bytes, int* skipped) {
@@ -90,26 +97,9 @@ std::string FileImageKey(std::string_view path) {
   return "audio_unk";
 }
 
-GroupsLoad LoadGroupTree(const DataFileNames& files, platform::TreeModel& tree) {
+GroupsLoad FillGroupTree(std::string_view bytes, platform::TreeModel& tree) {
   using platform::TreeModel;
   using platform::TreeNode;
-  auto addDefaultRoot = [&tree] {
-    TreeNode* root = tree.Add(nullptr, TreeModel::Relation::Last, kDefaultRootKey, kDefaultRootText, "groups");
-    tree.SetExpanded(root, true);
-    return root;
-  };
-  const platform::FileProbe probe = platform::FileLen(files.gGroupsFile);
-  if (probe.error == platform::errFileNotFound || probe.error == platform::errPathNotFound) {
-    addDefaultRoot();
-    return GroupsLoad::Missing;
-  }
-  std::string bytes;
-  try {
-    bytes = platform::ReadWholeFile(files.gGroupsFile);
-  } catch (const platform::VbError&) {
-    addDefaultRoot();
-    return GroupsLoad::Damaged;
-  }
   int bad = 0;
   std::vector<GroupsLine> lines = ParseGroupsLines(bytes, &bad);
 
@@ -139,7 +129,7 @@ GroupsLoad LoadGroupTree(const DataFileNames& files, platform::TreeModel& tree) 
     tree.SetExpanded(root, true);
   }
   const bool rootMissing = root == nullptr;
-  if (rootMissing) root = addDefaultRoot();
+  if (rootMissing) root = AddDefaultRoot(tree);
 
   for (int level = 1; level <= kMaxLevel; ++level) {
     for (const GroupsLine* line : byLevel[static_cast<std::size_t>(level)]) {
@@ -165,35 +155,88 @@ GroupsLoad LoadGroupTree(const DataFileNames& files, platform::TreeModel& tree) 
   return (bad > 0 || rootMissing) ? GroupsLoad::Damaged : GroupsLoad::Loaded;
 }
 
-std::string DamagedGroupsCopy(const DataFileNames& files) { return files.gGroupsFile + ".damaged"; }
-
-bool SaveGroupTree(const DataFileNames& files, const platform::TreeModel& tree, bool& keepDamagedCopy,
-                   std::string* failure) {
-  if (keepDamagedCopy) {
+GroupsLoad LoadGroupTree(const DataFileNames& files, platform::TreeModel& tree, StoredGroups* stored) {
+  StoredGroups read;
+  GroupsLoad outcome = GroupsLoad::Missing;
+  // Only a file missing from a folder that is there is no groups.dat: a folder gone (a removed
+  // disk, a share not mounted) or one that cannot be looked into may still hold one.
+  const platform::FileProbe probe = platform::FileLen(files.gGroupsFile);
+  if (probe.error == platform::errFileNotFound) {
+    read.known = true;
+    AddDefaultRoot(tree);
+  } else {
     try {
-      const platform::FileProbe probe = platform::FileLen(files.gGroupsFile);
       if (probe.ok()) {
-        const std::string old = platform::ReadWholeFile(files.gGroupsFile);
-        const std::string copy = DamagedGroupsCopy(files);
-        platform::ReplaceFile(copy, copy + ".new", [&](platform::OutFile& out) { out.Write(old); }, false);
+        read.bytes = platform::ReadWholeFile(files.gGroupsFile);
+        read.known = true;
       }
-      keepDamagedCopy = false;
-    } catch (const platform::VbError& e) {
-      // The damaged file stays as it is.
-      if (failure) *failure = e.what();
-      return false;
+    } catch (const platform::VbError&) {
+    }
+    if (read.known) {
+      outcome = FillGroupTree(read.bytes, tree);
+      read.keepDamagedCopy = outcome == GroupsLoad::Damaged;
+    } else {
+      outcome = GroupsLoad::Unreadable;
+      AddDefaultRoot(tree);
     }
   }
-  const std::string text = GroupsFileText(tree);
+  if (stored) *stored = std::move(read);
+  return outcome;
+}
+
+void RestoreGroupTree(const StoredGroups& stored, platform::TreeModel& tree) {
+  tree.Clear();
+  FillGroupTree(stored.bytes, tree);
+}
+
+std::string DamagedGroupsCopy(const DataFileNames& files) { return files.gGroupsFile + ".damaged"; }
+
+GroupsSave SaveGroupTree(const DataFileNames& files, const platform::TreeModel& tree, StoredGroups& stored) {
+  GroupsSave outcome;
+  const std::string& file = files.gGroupsFile;
+  try {
+    if (!stored.known) {
+      // The tree was made without what groups.dat holds; writing it would lose that.
+      const platform::FileProbe probe = platform::FileLen(file);
+      if (probe.error != platform::errFileNotFound) {
+        StoredGroups read;
+        read.bytes = platform::ReadWholeFile(file);
+        read.known = true;
+        platform::TreeModel scratch;
+        read.keepDamagedCopy = FillGroupTree(read.bytes, scratch) == GroupsLoad::Damaged;
+        stored = std::move(read);
+        outcome.readFirst = true;
+        return outcome;
+      }
+    }
+    if (stored.keepDamagedCopy) {
+      const platform::FileProbe probe = platform::FileLen(file);
+      if (probe.ok()) {
+        const std::string old = platform::ReadWholeFile(file);
+        const std::string copy = DamagedGroupsCopy(files);
+        platform::ReplaceFile(copy, copy + ".new", [&](platform::OutFile& out) { out.Write(old); }, false);
+      } else if (probe.error != platform::errFileNotFound) {
+        throw platform::VbError(probe.error);  // what is there cannot be told yet
+      }
+      stored.keepDamagedCopy = false;
+    }
+  } catch (const platform::VbError& e) {
+    // The file stays as it is.
+    outcome.failure = e.what();
+    return outcome;
+  }
+  std::string text = GroupsFileText(tree);
   for (int attempt = 1;; ++attempt) {
     try {
-      platform::ReplaceFile(files.gGroupsFile, files.gGroupsFile + ".new",
-                            [&](platform::OutFile& out) { out.Write(text); }, false);
-      return true;
+      platform::ReplaceFile(file, file + ".new", [&](platform::OutFile& out) { out.Write(text); }, false);
+      stored.known = true;
+      stored.bytes = std::move(text);
+      outcome.saved = true;
+      return outcome;
     } catch (const platform::VbError& e) {
       if (attempt >= kSaveAttempts) {
-        if (failure) *failure = e.what();
-        return false;
+        outcome.failure = e.what();
+        return outcome;
       }
       std::this_thread::sleep_for(kSaveRetryPause);
     }

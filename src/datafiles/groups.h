@@ -38,24 +38,49 @@ inline constexpr const char* kDefaultRootKey = "n0-root- -Groups";
 inline constexpr const char* kDefaultRootText = "Groups";
 
 enum class GroupsLoad {
-  Loaded,   // every line was taken
-  Missing,  // no groups.dat: the default root
-  Damaged,  // lines were skipped, the root line was missing or the file could not be read
+  Loaded,      // every line was taken
+  Missing,     // no groups.dat in the data folder: the default root
+  Damaged,     // lines were skipped or the root line was missing
+  Unreadable,  // groups.dat, or the folder it is in, could not be read: the default root
+};
+
+// What groups.dat held when it was last read or written: a failed save puts the tree back from
+// here, never from a read that may fail. The tree's part keeps it from load to exit.
+struct StoredGroups {
+  // Whether what groups.dat holds is known: read, written, or found missing. Until it is,
+  // nothing is written over it: the tree was made without it.
+  bool known = false;
+  std::string bytes;  // empty when there was no groups.dat
+  // It was damaged when read: copied aside before the first save overwrites it.
+  bool keepDamagedCopy = false;
 };
 
 // Fills an empty tree from groups.dat, level by level. A bad line is skipped; a file without a
 // root line gets the default root with its first-level nodes below it. A file entry with an
-// empty tag shows "audio_unk".
-GroupsLoad LoadGroupTree(const DataFileNames& files, platform::TreeModel& tree);
+// empty tag shows "audio_unk". `stored` (when given) learns what was read.
+GroupsLoad LoadGroupTree(const DataFileNames& files, platform::TreeModel& tree, StoredGroups* stored = nullptr);
+// The same from groups.dat's bytes; no bytes give the default root.
+GroupsLoad FillGroupTree(std::string_view bytes, platform::TreeModel& tree);
+// Empties the tree and fills it from what groups.dat held when last read or written (the
+// default root when that is nothing).
+void RestoreGroupTree(const StoredGroups& stored, platform::TreeModel& tree);
 
 // Where a damaged groups.dat is kept before the first save overwrites it.
 std::string DamagedGroupsCopy(const DataFileNames& files);
 
-// Writes the tree to groups.dat through its temporary twin. With `keepDamagedCopy` the file
-// as it is is copied aside first and the flag cleared; when that copy fails nothing is written.
-// A failing write is tried again a few times after a short sleep. True when written; otherwise
-// `failure` (when given) says why, and groups.dat is as it was.
-bool SaveGroupTree(const DataFileNames& files, const platform::TreeModel& tree, bool& keepDamagedCopy,
-                   std::string* failure = nullptr);
+struct [[nodiscard]] GroupsSave {
+  bool saved = false;
+  // Not saved because groups.dat, unread so far, could be read now: nothing was written over
+  // it, and `stored` holds what it has for the tree to show.
+  bool readFirst = false;
+  std::string failure;  // not saved otherwise: why; groups.dat is as it was
+  explicit operator bool() const { return saved; }
+};
+
+// Writes the tree to groups.dat through its temporary twin; `stored` then holds what was
+// written. A damaged file (see StoredGroups) is copied aside first, and nothing is written when
+// that copy fails. A groups.dat never read is read first: when it is there the tree is not
+// written over it (readFirst). A failing write is tried again a few times after a short sleep.
+GroupsSave SaveGroupTree(const DataFileNames& files, const platform::TreeModel& tree, StoredGroups& stored);
 
 }  // namespace datafiles

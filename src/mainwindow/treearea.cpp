@@ -33,6 +33,10 @@ constexpr int kRightButton = 2;
 
 platform::NodeRef RefOf(const TreeNode* node) { return node ? node->id : platform::kNoNode; }
 
+// Why a change was not saved over a groups.dat that the start could not read and a save now could.
+constexpr const char* kGroupsReadLate =
+    "It could not be read when Tolvan started, and now it can. The tree shows what it holds; make the change again.";
+
 }  // namespace
 
 TreeDrop TreeDroppedPath(const QMimeData& data) { return platform::PathFromDrop(data, true); }
@@ -88,23 +92,19 @@ void TreeArea::BuildImageList() {
 }
 
 void TreeArea::LoadGroupTree() {
-  ProgramState& app = app_;
-  const datafiles::GroupsLoad outcome = datafiles::LoadGroupTree(app.decl.files, tvwGroups->Nodes());
-  state_.gGroupsKeepCopy = outcome == datafiles::GroupsLoad::Damaged;
+  datafiles::LoadGroupTree(app_.decl.files, tvwGroups->Nodes(), &state_.gGroupsStored);
 }
 
 void TreeArea::SaveGroupTree() {
-  ProgramState& app = app_;
-  std::string failure;
-  if (datafiles::SaveGroupTree(app.decl.files, tvwGroups->Nodes(), state_.gGroupsKeepCopy, &failure)) {
-    return;
-  }
-  messages::ReportSaveFailure(app.decl.files.gGroupsFile, failure);
-  // The tree shows what is stored, not a change the next start would not know. The handler
-  // that made the change may still hold its nodes: the tree is read again once it has returned.
+  const datafiles::GroupsSave save =
+      datafiles::SaveGroupTree(app_.decl.files, tvwGroups->Nodes(), state_.gGroupsStored);
+  if (save) return;
+  messages::ReportSaveFailure(app_.decl.files.gGroupsFile, save.readFirst ? kGroupsReadLate : save.failure);
+  // The tree shows what is stored, not a change the next start would not know; it is put back
+  // from the copy kept of groups.dat, as a read now might fail. The handler that made the change
+  // may still hold its nodes: the tree is filled again once it has returned.
   QTimer::singleShot(0, this, [this] {
-    tvwGroups->Nodes().Clear();
-    LoadGroupTree();
+    datafiles::RestoreGroupTree(state_.gGroupsStored, tvwGroups->Nodes());
     host_.ShowFileRallysets();
   });
 }

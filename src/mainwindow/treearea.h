@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "datafiles/groups.h"
 #include "platform/qt/treeview.h"
 #include "windows/shareddata.h"
 
@@ -37,8 +38,8 @@ struct TreeState {
   platform::NodeRef gHitNode = platform::kNoNode;
   platform::NodeRef gCurrentNode = platform::kNoNode;
   platform::NodeRef gSiblingNode = platform::kNoNode;
-  // groups.dat could not be read whole: it is copied aside before the first save.
-  bool gGroupsKeepCopy = false;
+  // What groups.dat held when last read or written (whether it was damaged, or never read).
+  datafiles::StoredGroups gGroupsStored;
 };
 
 // The main window's groups tree: groups.dat into the tree and back, the tree's events, its
@@ -57,8 +58,9 @@ class TreeArea : public QObject {
   void BuildImageList();
 
   // groups.dat into the empty tree (a damaged file is kept aside before the first save), the
-  // tree to groups.dat (a failure is told and the tree shows what is stored), and the common
-  // tail that ends every change (keys, File Detail's list, groups.dat).
+  // tree to groups.dat (a failure is told and the tree shows again what groups.dat held when
+  // last read or written), and the common tail that ends every change (keys, File Detail's
+  // list, groups.dat).
   void LoadGroupTree();
   void SaveGroupTree();
   void GroupTreeCommonTail();

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,12 +29,12 @@ class GroupsFile : public ::testing::Test {
   testing_support::TempDrives drives{"C"};
   DataFileNames files = DataFileNames::InFolder("C:\\tolvan\\data\\");
   TreeModel tree;
-  bool keepCopy = false;
+  StoredGroups stored;
 
   void SetUp() override { drives.MakeFolder("C:\\tolvan\\data"); }
   GroupsLoad Load(const std::string& bytes) {
     drives.Write(files.gGroupsFile, bytes);
-    return LoadGroupTree(files, tree);
+    return LoadGroupTree(files, tree, &stored);
   }
 };
 
@@ -60,7 +65,7 @@ TEST_F(GroupsFile, TheThreeLineExampleLoadsRootGroupAndFile) {
 
 TEST_F(GroupsFile, SavingRightAfterLoadingWritesTheSameBytes) {
   Load(kExample);
-  ASSERT_TRUE(SaveGroupTree(files, tree, keepCopy));
+  ASSERT_TRUE(SaveGroupTree(files, tree, stored));
   EXPECT_EQ(drives.Read(files.gGroupsFile), kExample);
   EXPECT_FALSE(platform::IsReadOnly(files.gGroupsFile));
   EXPECT_FALSE(drives.Exists(files.gGroupsFile + ".new"));
@@ -78,11 +83,11 @@ TEST_F(GroupsFile, LinesInAnyOrderOfLevelsLoadLevelByLevel) {
 }
 
 TEST_F(GroupsFile, AMissingFileGivesTheDefaultRootAndWritesNothing) {
-  EXPECT_EQ(LoadGroupTree(files, tree), GroupsLoad::Missing);
+  EXPECT_EQ(LoadGroupTree(files, tree, &stored), GroupsLoad::Missing);
   EXPECT_EQ(Shape(tree), (std::vector<std::string>{"0|Groups||groups||open"}));
   EXPECT_EQ(tree.Root()->key, "n0-root- -Groups");
   EXPECT_FALSE(drives.Exists(files.gGroupsFile));
-  ASSERT_TRUE(SaveGroupTree(files, tree, keepCopy));
+  ASSERT_TRUE(SaveGroupTree(files, tree, stored));
   EXPECT_EQ(drives.Read(files.gGroupsFile), ",n0-root- -Groups,Groups,\r\n");
 }
 
@@ -120,7 +125,7 @@ TEST_F(GroupsFile, CommasAndQuotesInTextsAndTagsReadBackWhole) {
   g->tag = "Rock, \"Live\"";
   TreeNode* f = tree.Add(g, Rel::Last, "n2-file-Rock, \"Live\"- lead", " lead", "audio_wav");
   f->tag = "C:\\a,b\\\"q\".wav";
-  ASSERT_TRUE(SaveGroupTree(files, tree, keepCopy));
+  ASSERT_TRUE(SaveGroupTree(files, tree, stored));
   EXPECT_EQ(drives.Read(files.gGroupsFile),
             ",n0-root- -Groups,Groups,\r\n"
             "n0-root- -Groups,\"n1-group-Groups-Rock, \"\"Live\"\"\",\"Rock, \"\"Live\"\"\",\"Rock, \"\"Live\"\"\"\r\n"
@@ -156,14 +161,14 @@ TEST_F(GroupsFile, AFileWithoutARootLineGetsTheDefaultRootAboveItsGroups) {
 TEST_F(GroupsFile, ADamagedFileIsKeptAsideBeforeTheFirstSave) {
   const std::string damaged = std::string(kExample) + "a broken line\r\n";
   ASSERT_EQ(Load(damaged), GroupsLoad::Damaged);
-  keepCopy = true;
-  ASSERT_TRUE(SaveGroupTree(files, tree, keepCopy));
-  EXPECT_FALSE(keepCopy);
+  EXPECT_TRUE(stored.keepDamagedCopy);
+  ASSERT_TRUE(SaveGroupTree(files, tree, stored));
+  EXPECT_FALSE(stored.keepDamagedCopy);
   EXPECT_EQ(drives.Read(DamagedGroupsCopy(files)), damaged);
   EXPECT_EQ(drives.Read(files.gGroupsFile), kExample);
   // Later saves leave the copy alone.
   tree.SetText(tree.Find("n2-file-Drums-Kick"), "Kick 2");
-  ASSERT_TRUE(SaveGroupTree(files, tree, keepCopy));
+  ASSERT_TRUE(SaveGroupTree(files, tree, stored));
   EXPECT_EQ(drives.Read(DamagedGroupsCopy(files)), damaged);
 }
 
@@ -171,14 +176,136 @@ TEST_F(GroupsFile, ASaveThatCannotWriteEndsAndLeavesTheFileAsItWas) {
   Load(kExample);
   tree.SetText(tree.Find("n2-file-Drums-Kick"), "changed");
   platform::InjectWriteFailureAfter(0);
-  std::string failure;
-  const bool saved = SaveGroupTree(files, tree, keepCopy, &failure);
+  const GroupsSave save = SaveGroupTree(files, tree, stored);
   platform::InjectWriteFailureAfter(-1);
-  EXPECT_FALSE(saved);
-  EXPECT_EQ(failure, "Disk full");
+  EXPECT_FALSE(save.saved);
+  EXPECT_EQ(save.failure, "Disk full");
   EXPECT_EQ(drives.Read(files.gGroupsFile), kExample);
   EXPECT_FALSE(drives.Exists(files.gGroupsFile + ".new"));
-  EXPECT_TRUE(SaveGroupTree(files, tree, keepCopy));  // the next change saves again
+  EXPECT_TRUE(SaveGroupTree(files, tree, stored));  // the next change saves again
+}
+
+namespace {
+
+bool Move(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
+
+struct LoadCase {
+  const char* what;
+  // Puts groups.dat (or its absence) in place; the data folder is `data`.
+  std::function<bool(const testing_support::TempDrives&, const std::string& data)> setUp;
+  GroupsLoad outcome;
+  bool known;
+  std::string bytes;
+  bool keepDamagedCopy;
+  std::string shown;  // the tree, as groups.dat would hold it
+};
+
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.what; }
+
+class GroupsLoads : public GroupsFile, public ::testing::WithParamInterface<LoadCase> {};
+
+const std::string kDamaged = std::string(kExample) + "a broken line\r\n";
+const std::string kDefaultTree = ",n0-root- -Groups,Groups,\r\n";
+
+}  // namespace
+
+// Only a groups.dat missing from a folder that is there counts as none; whatever could not be
+// read stays unknown, so that no save writes over it unread.
+TEST_P(GroupsLoads, TellWhatGroupsDatHeld) {
+  const LoadCase& c = GetParam();
+  ASSERT_TRUE(c.setUp(drives, drives.Host("C:\\tolvan\\data")));
+  EXPECT_EQ(LoadGroupTree(files, tree, &stored), c.outcome);
+  EXPECT_EQ(stored.known, c.known);
+  EXPECT_EQ(stored.bytes, c.bytes);
+  EXPECT_EQ(stored.keepDamagedCopy, c.keepDamagedCopy);
+  ASSERT_NE(tree.Root(), nullptr);
+  EXPECT_EQ(GroupsFileText(tree), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GroupsLoads,
+    ::testing::Values(
+        LoadCase{"read whole",
+                 [](const auto& d, const std::string&) {
+                   d.Write("C:\\tolvan\\data\\groups.dat", kExample);
+                   return true;
+                 },
+                 GroupsLoad::Loaded, true, kExample, false, kExample},
+        LoadCase{"missing", [](const auto&, const std::string&) { return true; }, GroupsLoad::Missing, true, "", false,
+                 kDefaultTree},
+        LoadCase{"damaged",
+                 [](const auto& d, const std::string&) {
+                   d.Write("C:\\tolvan\\data\\groups.dat", kDamaged);
+                   return true;
+                 },
+                 GroupsLoad::Damaged, true, kDamaged, true, kExample},
+        LoadCase{"data folder gone", [](const auto&, const std::string& data) { return Move(data, data + ".away"); },
+                 GroupsLoad::Unreadable, false, "", false, kDefaultTree},
+        LoadCase{"unreadable", [](const auto&, const std::string& data) {
+                   return symlink("groups.dat", (data + "/groups.dat").c_str()) == 0;  // a link to itself
+                 },
+                 GroupsLoad::Unreadable, false, "", false, kDefaultTree}),
+    [](const auto& info) {
+      std::string name;
+      for (const char* p = info.param.what; *p; ++p) {
+        if (*p != ' ') name += *p;
+      }
+      return name;
+    });
+
+TEST_F(GroupsFile, AGroupsDatNotReadYetIsReadBeforeAnythingIsWrittenOverIt) {
+  const std::string data = drives.Host("C:\\tolvan\\data");
+  ASSERT_TRUE(Move(data, data + ".away"));
+  ASSERT_EQ(LoadGroupTree(files, tree, &stored), GroupsLoad::Unreadable);
+  tree.SetText(tree.Root(), "Mine");
+  GroupsSave save = SaveGroupTree(files, tree, stored);
+  EXPECT_FALSE(save.saved);
+  EXPECT_FALSE(save.readFirst);
+  EXPECT_EQ(save.failure, "Path not found");
+  EXPECT_FALSE(stored.known);
+
+  ASSERT_TRUE(Move(data + ".away", data));
+  drives.Write(files.gGroupsFile, kDamaged);
+  save = SaveGroupTree(files, tree, stored);
+  EXPECT_FALSE(save.saved);
+  EXPECT_TRUE(save.readFirst);
+  EXPECT_EQ(drives.Read(files.gGroupsFile), kDamaged);
+  EXPECT_TRUE(stored.known);
+  EXPECT_EQ(stored.bytes, kDamaged);
+  EXPECT_TRUE(stored.keepDamagedCopy);
+
+  // What the tree then shows is stored, the damaged file kept aside first.
+  RestoreGroupTree(stored, tree);
+  EXPECT_EQ(GroupsFileText(tree), kExample);
+  ASSERT_TRUE(SaveGroupTree(files, tree, stored));
+  EXPECT_EQ(drives.Read(DamagedGroupsCopy(files)), kDamaged);
+  EXPECT_EQ(drives.Read(files.gGroupsFile), kExample);
+}
+
+TEST_F(GroupsFile, ADamagedFileIsStillKeptAsideWhenTheFirstSaveCouldNotReachIt) {
+  ASSERT_EQ(Load(kDamaged), GroupsLoad::Damaged);
+  const std::string data = drives.Host("C:\\tolvan\\data");
+  ASSERT_TRUE(Move(data, data + ".away"));
+  const GroupsSave save = SaveGroupTree(files, tree, stored);
+  EXPECT_FALSE(save.saved);
+  EXPECT_EQ(save.failure, "Path not found");
+  EXPECT_TRUE(stored.keepDamagedCopy);
+  ASSERT_TRUE(Move(data + ".away", data));
+  ASSERT_TRUE(SaveGroupTree(files, tree, stored));
+  EXPECT_EQ(drives.Read(DamagedGroupsCopy(files)), kDamaged);
+}
+
+// A failed save puts back what was last written, not what was loaded, and never reads the file.
+TEST_F(GroupsFile, TheTreeIsRestoredFromWhatWasLastWritten) {
+  Load(kExample);
+  tree.SetText(tree.Find("n2-file-Drums-Kick"), "Snare");
+  ASSERT_TRUE(SaveGroupTree(files, tree, stored));
+  const std::string written = drives.Read(files.gGroupsFile);
+  drives.Remove(files.gGroupsFile);
+  tree.SetText(tree.Find("n1-group-Groups-Drums"), "Bass");
+  RestoreGroupTree(stored, tree);
+  EXPECT_EQ(GroupsFileText(tree), written);
+  EXPECT_EQ(tree.Find("n2-file-Drums-Kick")->text, "Snare");
 }
 
 TEST(GroupsKeys, LevelAndKindComeFromTheKey) {

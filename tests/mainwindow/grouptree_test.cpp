@@ -89,8 +89,8 @@ TEST(TreeKeys, TwelveNestedGroupsAreKeyedByTheirLevelAndLoadAgainInShape) {
   for (int level = 1; level <= 12; ++level) {
     EXPECT_EQ(tree.ByIndex(level + 1)->key.rfind("n" + std::to_string(level) + "-group-", 0), 0u);
   }
-  bool keep = false;
-  ASSERT_TRUE(datafiles::SaveGroupTree(files, tree, keep));
+  datafiles::StoredGroups stored;
+  ASSERT_TRUE(datafiles::SaveGroupTree(files, tree, stored));
   TreeModel again;
   ASSERT_EQ(datafiles::LoadGroupTree(files, again), datafiles::GroupsLoad::Loaded);
   // Loaded groups are closed; the shape is the same.
@@ -119,8 +119,8 @@ TEST(TreeKeys, EqualKeysGetASuffixInPreOrderAndTheTreeReloadsTheSame) {
   EXPECT_EQ(Keys(tree), (std::vector<std::string>{"n0-root- -Groups", "n1-group-Groups-Rock", "n1-group-Groups-Rock~2",
                                                   "n2-group-Rock-Live~2", "n2-group-Rock-Live", "n1-group-Groups-a-b",
                                                   "n2-group-a-b-c", "n1-group-Groups-a", "n2-group-a-b-c~2"}));
-  bool keep = false;
-  ASSERT_TRUE(datafiles::SaveGroupTree(files, tree, keep));
+  datafiles::StoredGroups stored;
+  ASSERT_TRUE(datafiles::SaveGroupTree(files, tree, stored));
   const std::string bytes = drives.Read(files.gGroupsFile);
   TreeModel again;
   ASSERT_EQ(datafiles::LoadGroupTree(files, again), datafiles::GroupsLoad::Loaded);
@@ -129,7 +129,7 @@ TEST(TreeKeys, EqualKeysGetASuffixInPreOrderAndTheTreeReloadsTheSame) {
   }
   EXPECT_EQ(Shape(again), Shape(tree));
   RebuildTreeKeys(again);
-  ASSERT_TRUE(datafiles::SaveGroupTree(files, again, keep));
+  ASSERT_TRUE(datafiles::SaveGroupTree(files, again, stored));
   EXPECT_EQ(drives.Read(files.gGroupsFile), bytes);
 }
 
@@ -148,8 +148,8 @@ TEST(TreeKeys, ADeepTreeOfThousandsOfNodesSavesAndLoadsInShape) {
   }
   ASSERT_GT(tree.Count(), 3000);
   RebuildTreeKeys(tree);
-  bool keep = false;
-  ASSERT_TRUE(datafiles::SaveGroupTree(files, tree, keep));
+  datafiles::StoredGroups stored;
+  ASSERT_TRUE(datafiles::SaveGroupTree(files, tree, stored));
   TreeModel again;
   ASSERT_EQ(datafiles::LoadGroupTree(files, again), datafiles::GroupsLoad::Loaded);
   for (TreeNode* n : tree.Nodes()) {

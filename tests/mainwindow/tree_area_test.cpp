@@ -2,14 +2,24 @@
 // main window.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "datafiles/groups.h"
 #include "mainwindow/treearea.h"
+#include "platform/core/errors.h"
+#include "platform/core/msgbox.h"
+#include "support/scripted_services.h"
 #include "support/temp_drives.h"
 #include "support/tree_access.h"
 #include "windows/shareddata.h"
@@ -60,8 +70,24 @@ class TreeAlone : public ::testing::Test {
     return nullptr;
   }
   std::string GroupsDat() const { return drives.Read(app.decl.files.gGroupsFile); }
+  // Runs a change whose save fails: told in one box, answered OK; the tree is filled again
+  // once events run. The box's text.
+  std::string SaveFails(const std::function<void()>& change) {
+    const std::size_t before = boxes.shown().size();
+    boxes.Answer(platform::vbOK);
+    change();
+    QCoreApplication::processEvents();
+    if (boxes.shown().size() != before + 1 || boxes.shown().back().title != "Data File Not Saved") {
+      ADD_FAILURE() << "the failed save was not told in one box";
+      return {};
+    }
+    return boxes.shown().back().text;
+  }
+  // What the tree holds, as groups.dat would hold it.
+  std::string TreeText() { return datafiles::GroupsFileText(Nodes()); }
 
   testing_support::TempDrives drives{"C"};
+  testing_support::ScriptedMessageBoxes boxes;
   ProgramState app;
   RecordingTreeHost host;
   QWidget frame;
@@ -117,3 +143,96 @@ INSTANTIATE_TEST_SUITE_P(
                       DoubleClickCase{"Loop", "True", {"play C:\\Music\\loop.wav as Loop looping 2"}},
                       DoubleClickCase{"Loop", "False", {"play C:\\Music\\loop.wav as Loop looping 0"}},
                       DoubleClickCase{"Rock", "True", {}}, DoubleClickCase{"Groups", "True", {}}));
+
+namespace {
+
+// groups.dat after the group "Empty" is renamed "Bare".
+const std::string kGroupsWithBare = std::string(kGroups).substr(0, std::string(kGroups).rfind("n0-root")) +
+                                   "n0-root- -Groups,n1-group-Groups-Bare,Bare,Empty\r\n";
+
+bool Move(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
+
+struct UnreadableCase {
+  const char* what;
+  const char* told;  // why the first save fails
+  // Makes groups.dat unreadable and readable again; the data folder is `data`.
+  std::function<bool(const std::string& data)> takeAway, bringBack;
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.what; }
+
+class TreeStartedWithoutGroupsDat : public TreeAlone, public ::testing::WithParamInterface<UnreadableCase> {};
+
+}  // namespace
+
+// The data folder goes away (a removed disk, a share gone) while the program runs: a change
+// cannot be saved, the tree goes back to the groups it held, and once the folder is back the
+// next change is stored with them.
+TEST_F(TreeAlone, AFailedSaveLeavesTheGroupsInTheTreeForTheNextSave) {
+  const std::string data = drives.Host("C:\\app\\data"), away = drives.Host("C:\\app\\elsewhere");
+  ASSERT_TRUE(Move(data, away));
+  Nodes().Select(Node("Rock"));
+  tree->tvwGroups_Click();
+  const std::string told = SaveFails([&] { QTest::mouseClick(&TreeTestAccess::NodeDown(*tree), Qt::LeftButton); });
+  EXPECT_NE(told.find("C:\\app\\data\\groups.dat"), std::string::npos) << told;
+  EXPECT_NE(told.find("Path not found"), std::string::npos) << told;
+  EXPECT_EQ(TreeText(), kGroups);
+  EXPECT_EQ(TreeView(*tree).topLevelItem(0)->childCount(), 3);
+  EXPECT_EQ(host.asked, (std::vector<std::string>{"rallysets", "rallysets"}));
+
+  ASSERT_TRUE(Move(away, data));
+  Nodes().Select(Node("Empty"));
+  tree->tvwGroups_AfterLabelEdit("Bare");
+  EXPECT_EQ(GroupsDat(), kGroupsWithBare);
+  EXPECT_EQ(boxes.shown().size(), 1u);
+}
+
+// A start that could not read groups.dat shows the default root, but never writes it over
+// the groups the file holds: once the file can be read its groups come into the tree, and
+// only a later change is stored.
+TEST_P(TreeStartedWithoutGroupsDat, NeverWritesTheDefaultRootOverTheGroups) {
+  const UnreadableCase& c = GetParam();
+  const std::string data = drives.Host("C:\\app\\data");
+  ASSERT_TRUE(c.takeAway(data));
+  Nodes().Clear();
+  tree->LoadGroupTree();
+  EXPECT_EQ(TreeText(), ",n0-root- -Groups,Groups,\r\n");
+
+  Nodes().Select(Nodes().Root());
+  const std::string first = SaveFails([&] { tree->tvwGroups_AfterLabelEdit("Mine"); });
+  EXPECT_NE(first.find(c.told), std::string::npos) << first;
+  EXPECT_EQ(TreeText(), ",n0-root- -Groups,Groups,\r\n");
+
+  ASSERT_TRUE(c.bringBack(data));
+  Nodes().Select(Nodes().Root());
+  const std::string second = SaveFails([&] { tree->tvwGroups_AfterLabelEdit("Mine"); });
+  EXPECT_NE(second.find("could not be read when Tolvan started"), std::string::npos) << second;
+  EXPECT_EQ(GroupsDat(), kGroups);
+  EXPECT_EQ(TreeText(), kGroups);
+
+  Nodes().Select(Node("Empty"));
+  tree->tvwGroups_AfterLabelEdit("Bare");
+  EXPECT_EQ(GroupsDat(), kGroupsWithBare);
+  EXPECT_EQ(boxes.shown().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, TreeStartedWithoutGroupsDat,
+    ::testing::Values(
+        UnreadableCase{"the data folder away", "Path not found",
+                       [](const std::string& data) { return Move(data, data + ".away"); },
+                       [](const std::string& data) { return Move(data + ".away", data); }},
+        // A link that leads nowhere but to itself: there, and unreadable even to root.
+        UnreadableCase{"groups.dat unreadable", "Path/File access error",
+                       [](const std::string& data) {
+                         return Move(data + "/groups.dat", data + "/kept") &&
+                                symlink("groups.dat", (data + "/groups.dat").c_str()) == 0;
+                       },
+                       [](const std::string& data) { return Move(data + "/kept", data + "/groups.dat"); }}),
+    [](const auto& info) {
+      std::string name;
+      for (const char* p = info.param.what; *p; ++p) {
+        if (*p != ' ' && *p != '.') name += *p;
+      }
+      return name;
+    });

@@ -84,7 +84,7 @@ TEST_F(TreeWindow, TheLoadFillsTheTreeFromGroupsDat) {
   EXPECT_EQ(root->child(0)->text(0), "Rock");
   EXPECT_FALSE(root->child(0)->isExpanded());
   EXPECT_EQ(root->child(0)->child(1)->child(0)->text(0), "Intro");
-  EXPECT_FALSE(TreeStateOf(window->Tree()).gGroupsKeepCopy);
+  EXPECT_FALSE(TreeStateOf(window->Tree()).gGroupsStored.keepDamagedCopy);
 }
 
 struct PopupCase {
@@ -536,7 +536,7 @@ TEST_F(TreeWindow, ADamagedGroupsDatIsKeptAsideBeforeTheFirstSave) {
   const std::string damaged = std::string(kGroups) + "broken\r\n";
   drives.Write(state.decl.files.gGroupsFile, damaged);
   window = OpenMainWindow();
-  EXPECT_TRUE(TreeStateOf(window->Tree()).gGroupsKeepCopy);
+  EXPECT_TRUE(TreeStateOf(window->Tree()).gGroupsStored.keepDamagedCopy);
   Tree().Select(Node("Live"));
   window->Tree().tvwGroups_AfterLabelEdit("Live");
   EXPECT_EQ(drives.Read(datafiles::DamagedGroupsCopy(state.decl.files)), damaged);

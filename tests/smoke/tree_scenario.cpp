@@ -1,6 +1,9 @@
 // The groups tree as a user works it: every item of its popup on each kind of node, each tree
-// dialog's OK and Cancel, double clicks on entries whose files are there and gone, and Exit.
+// dialog's OK and Cancel, double clicks on entries whose files are there and gone, a change
+// while the data folder is away, and Exit.
 #include <QMessageBox>
+
+#include <cstdio>
 
 #include "mainwindow/frmAddFile.h"
 #include "mainwindow/frmAddGroup.h"
@@ -27,6 +30,14 @@ bool NoNodeHighlighted() {
   return true;
 }
 bool Settled() { return NoDialog() && PopupGone() && NoNodeHighlighted(); }
+// The texts of the tree's nodes, in the order they were added.
+std::vector<std::string> TreeTexts() {
+  std::vector<std::string> texts;
+  for (const platform::TreeNode* node : TreeTestAccess::Groups(Launcher().Tree())->Nodes().Nodes()) {
+    texts.push_back(node->text);
+  }
+  return texts;
+}
 
 void RightClickNode(Scenario& s, const std::string& text) {
   s.Step("right-click \"" + text + "\"", [text] { Click(TreeNodePoint(*TreeTestAccess::Groups(Launcher().Tree()), text), 3); },
@@ -176,6 +187,27 @@ void TreeScenario(Scenario& s, Machine& m) {
   s.WaitFor("nothing left over", Settled);
   s.Check("only the root and Jazz remain",
           [&m] { return m.Outline() == std::vector<std::string>{"/Groups", "Groups/Jazz"}; });
+
+  // The data folder goes away (a removed disk) and comes back: the group added meanwhile is told
+  // as not saved and the tree keeps its groups; the next group is stored with them.
+  auto addGroup = [&s](const std::string& name, Scenario::Condition until) {
+    RightClickNode(s, "Groups");
+    ClickItem(s, " Add Group", &frmTvwPopUp::lblAddGroup, Showing<frmAddGroup>);
+    TypeIn(s, "the name \"" + name + "\"", [] { return Dialog<frmAddGroup>()->txtNewGroup; }, name);
+    s.Step("OK", [] { Click(CentreOf(Dialog<frmAddGroup>()->btnOK)); }, std::move(until));
+  };
+  s.Step("move the data folder away", [&m] {
+    std::rename(m.Host("C:\\app\\data").c_str(), m.Host("C:\\app\\data.away").c_str());
+  }, [&m] { return !m.Exists("C:\\app\\data"); });
+  addGroup("GA", [] { return Box("Data File Not Saved", "Path not found") != nullptr; });
+  s.Step("OK", [] { Answer("Data File Not Saved", "OK"); },
+         [] { return Settled() && TreeTexts() == std::vector<std::string>{"Groups", "Jazz"}; });
+  s.Step("move the data folder back", [&m] {
+    std::rename(m.Host("C:\\app\\data.away").c_str(), m.Host("C:\\app\\data").c_str());
+  }, [&m] { return m.Exists("C:\\app\\data\\groups.dat"); });
+  addGroup("GB", Settled);
+  s.Check("groups.dat holds Jazz and GB",
+          [&m] { return m.Outline() == std::vector<std::string>{"/Groups", "Groups/Jazz", "Groups/GB"}; });
 
   s.Check("userdb.dat untouched", [&m] { return m.UserDbDat() == m.userDbAtStart; });
   s.Exit("Exit", [] { Click(CentreOf(Launcher().btnExit)); });
