@@ -22,7 +22,9 @@ struct MediaHost::Host {
   std::int64_t sent = 0;
   std::int64_t answered = 0;
   bool hasSource = false;
-  // Since when the oldest command not yet answered waits, and since the last report.
+  // Since when the host runs, since when the oldest command not yet answered waits, and since
+  // the last report; none yet: the host has not started to answer.
+  QElapsedTimer launched;
   QElapsedTimer unanswered;
   QElapsedTimer lastReport;
 };
@@ -47,6 +49,8 @@ std::string MediaHost::Program() {
   return TOLVAN_MEDIA_HOST_BUILT;
 }
 
+bool MediaHost::ready() const { return current_ && current_->lastReport.isValid(); }
+
 qint64 MediaHost::ProcessId() const {
   return current_ && current_->process->state() == QProcess::Running ? current_->process->processId() : 0;
 }
@@ -66,6 +70,7 @@ std::unique_ptr<MediaHost::Host> MediaHost::Start() {
   QObject guard;
   bool failed = false;
   connect(host->process.get(), &QProcess::errorOccurred, &guard, [&failed] { failed = true; });
+  host->launched.start();
   host->process->start(QIODevice::ReadWrite | QIODevice::Unbuffered);
   if (failed || !host->process->waitForStarted(kHangMs)) {
     host->process->disconnect(this);
@@ -157,20 +162,23 @@ void MediaHost::setVolume(float linear) {
 
 void MediaHost::ReadReports(Host* host) {
   const QByteArray bytes = host->process->readAllStandardOutput();
-  if (host != current_.get()) return;  // a spare's reports tell nothing of the file
   host->received.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
   std::size_t start = 0;
   for (std::size_t end; (end = host->received.find('\n', start)) != std::string::npos; start = end + 1) {
     const auto report = mediahost::DecodeReport(std::string_view(host->received).substr(start, end - start));
     if (!report) continue;
+    const bool first = !host->lastReport.isValid();
     host->lastReport.start();
     host->answered = report->done;
+    if (host != current_.get()) continue;  // of a spare only that it answers counts
+    if (first) emit started();
+    if (host != current_.get()) return;  // a handler moved on to another file
     if (report->done < host->sent) {
       host->unanswered.start();  // the host moves on: it is slow, not stuck
       continue;                  // a report from before the last command tells nothing of now
     }
     Apply(*report);
-    if (host != current_.get()) return;  // a handler moved on to another file
+    if (host != current_.get()) return;
   }
   host->received.erase(0, start);
 }
@@ -191,7 +199,10 @@ void MediaHost::Watch() {
   }
   host->process->waitForReadyRead(0);  // what arrived while the program was busy counts first
   if (host != current_.get()) return;
-  if (host->sent > host->answered && host->unanswered.isValid() && host->unanswered.elapsed() > kHangMs) {
+  const bool hung = host->lastReport.isValid()
+                       ? host->sent > host->answered && host->unanswered.isValid() && host->unanswered.elapsed() > kHangMs
+                       : host->launched.elapsed() > kStartMs;
+  if (hung) {
     Died(host);
     return;
   }

@@ -19,14 +19,17 @@ namespace platform {
 //
 // Each file gets a host of its own, started ahead so that it is ready when the file comes; the
 // host of the file before is ended, not asked to let go of its file: taking a broken file
-// down is where the backend hangs. A host that dies, or leaves a command unanswered for
-// kHangMs, is ended and reads as a backend that failed (InvalidMedia, an error, stopped).
-// Nothing here ever waits for a host, and destroying this ends its hosts at once.
+// down is where the backend hangs. A host that dies, that is not ready kStartMs after it was
+// started, or that once ready leaves a command unanswered for kHangMs, is ended and reads as a
+// backend that failed (InvalidMedia, an error, stopped). Nothing here ever waits for a host,
+// and destroying this ends its hosts at once.
 class MediaHost : public QObject {
   Q_OBJECT
 
  public:
   static constexpr int kHangMs = 3000;
+  // Starting the backend can take long on a loaded machine; it is no hang.
+  static constexpr int kStartMs = 30000;
 
   MediaHost();
   ~MediaHost() override;
@@ -49,6 +52,8 @@ class MediaHost : public QObject {
   }
   // Whether the backend failed since the last setSource.
   bool failed() const { return mirror_.failed; }
+  // Whether the current file's host has started and answers (see started()).
+  bool ready() const;
 
   // The host program: beside the running program, else the one this build made.
   static std::string Program();
@@ -60,6 +65,8 @@ class MediaHost : public QObject {
   void mediaStatusChanged(QMediaPlayer::MediaStatus status);
   void durationChanged(qint64 ms);
   void errorOccurred();
+  // The current file's host has started and answers.
+  void started();
 
  private:
   struct Host;

@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -145,11 +146,22 @@ class Host : public QObject {
   platform::mediahost::Report last_{-1};
 };
 
+// Sinks a host may not use. A host is killed at any moment, even while it starts; JACK's client
+// library (reached directly or through OpenAL) keeps locks in shared memory that a killed client
+// leaves held, and every later JACK client on the machine, the next host among them, then
+// waits forever. An environment that names these features itself has the last word.
+void KeepAwayFromJack() {
+  std::string ranks = "jackdeviceprovider:NONE,jackaudiosink:NONE,openalsink:NONE";
+  if (const char* given = std::getenv("GST_PLUGIN_FEATURE_RANK"); given && *given) ranks += std::string(",") + given;
+  ::setenv("GST_PLUGIN_FEATURE_RANK", ranks.c_str(), 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // The host never outlives the program, whatever ends it.
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  KeepAwayFromJack();
   ::signal(SIGPIPE, SIG_IGN);
   QCoreApplication app(argc, argv);
   Host host;

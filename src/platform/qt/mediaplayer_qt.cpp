@@ -108,6 +108,7 @@ void QtMediaPlayer::WaitFor(Done done, int ms) {
   QObject::connect(player_.get(), &MediaHost::mediaStatusChanged, &loop, check);
   QObject::connect(player_.get(), &MediaHost::durationChanged, &loop, check);
   QObject::connect(player_.get(), &MediaHost::errorOccurred, &loop, check);
+  QObject::connect(player_.get(), &MediaHost::started, &loop, check);
   timeout.start(ms);
   // User input waits meanwhile: a wait the user would notice shows why.
   const bool showsBusy = ScreenPointer() == 0;
@@ -201,7 +202,9 @@ void QtMediaPlayer::EnsureLoaded() {
   QObject guard;
   QObject::connect(player_.get(), &MediaHost::errorOccurred, &guard, [&failed] { failed = true; });
   sourceHost_.clear();
-  player_->setSource(host);  // the host unloads first: a file of the same name, changed since, loads afresh
+  player_->setSource(host);  // a new host: a file of the same name, changed since, loads afresh
+  // A backend that is still starting (a loaded machine) is given the time it takes.
+  WaitFor([&] { return failed || player_->ready(); }, MediaHost::kStartMs);
   WaitFor([&] { return failed || Settled(player_->mediaStatus()); }, kLoadTimeoutMs);
   if (failed || !Settled(player_->mediaStatus()) || player_->mediaStatus() == QMediaPlayer::InvalidMedia) {
     Refuse();

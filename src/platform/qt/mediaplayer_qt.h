@@ -17,8 +17,9 @@ class MediaHost;
 // reading the duration build no backend pipeline: a playlist of thousands of tracks loads
 // at once. The first call that needs the backend (Play, Pause, a Duration the headers do
 // not give, ...) loads the file, waiting for the backend in a local event loop that leaves
-// user input queued, at most kLoadTimeoutMs; a file the backend cannot play is refused
-// there (see MediaPlayer). The backend itself is made on first use, in a process of its own
+// user input queued (for a backend still starting, as long as that takes; then at most
+// kLoadTimeoutMs for the file); a file the backend cannot play is refused there (see
+// MediaPlayer). The backend itself is made on first use, in a process of its own
 // (MediaHost): a file that crashes or hangs it is refused like any file it cannot play, and the
 // program goes on. A file whose structure the player's check finds impossible never reaches
 // the backend: it is refused at once. A file set again while the backend still holds it,
