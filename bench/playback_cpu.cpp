@@ -1,7 +1,8 @@
 // CPU use of the main window while it is idle and while a looping preset plays through the
 // real media player. Runs the window on a temporary drive C: holding a generated 4 s WAV file,
-// and reads the process's CPU time (every thread, the player's included) over each phase,
-// with the share of each thread, so that it shows where the time goes.
+// and reads the CPU time of the program's processes (every thread of the program and of the
+// media hosts that hold the backend) over each phase, with the share of each thread, so that
+// it shows where the time goes.
 //
 //   playback_cpu [seconds per phase, default 10] [seconds of the tone, default 4]
 //
@@ -17,7 +18,6 @@
 #include <QApplication>
 #include <QTimer>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -42,6 +42,7 @@
 #include "platform/qt/mediaplayer_qt.h"
 #include "platform/core/msgbox.h"
 #include "platform/qt/printer_qt.h"
+#include "support/fake_audio_sink.h"
 #include "support/player_access.h"
 #include "verdicts.h"
 
@@ -81,38 +82,59 @@ std::string Wave(int seconds) {
   return wav + data;
 }
 
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 double WallSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// CPU seconds of each thread of the process by its name (threads of one name added up).
+// The program's processes: its own, and the media hosts it started (its children), which hold
+// the backend.
+std::vector<std::pair<std::string, std::filesystem::path>> ProgramProcesses() {
+  std::vector<std::pair<std::string, std::filesystem::path>> found{{"", "/proc/self"}};
+  const std::string self = std::to_string(::getpid());
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    std::ifstream in(entry.path() / "stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(stat.substr(close + 2));
+    std::string state, parent;
+    if (rest >> state >> parent && parent == self) found.emplace_back("mediahost: ", entry.path());
+  }
+  return found;
+}
+
+// CPU seconds of each thread of the program's processes by its name (threads of one name in
+// one process added up).
 std::map<std::string, double> ThreadCpu() {
   std::map<std::string, double> byName;
   const double tick = static_cast<double>(::sysconf(_SC_CLK_TCK));
-  std::error_code ec;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
-    std::ifstream in(task.path() / "stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::size_t open = stat.find('('), close = stat.rfind(')');
-    if (open == std::string::npos || close == std::string::npos) continue;
-    const std::string name = stat.substr(open + 1, close - open - 1);
-    std::istringstream rest(stat.substr(close + 2));
-    std::string field;
-    double utime = 0, stime = 0;
-    // After the name: state (3) ... utime (14) and stime (15).
-    for (int k = 3; k <= 15 && rest >> field; ++k) {
-      if (k == 14) utime = std::atof(field.c_str());
-      if (k == 15) stime = std::atof(field.c_str());
+  for (const auto& [prefix, process] : ProgramProcesses()) {
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator(process / "task", ec)) {
+      std::ifstream in(task.path() / "stat");
+      std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const std::size_t open = stat.find('('), close = stat.rfind(')');
+      if (open == std::string::npos || close == std::string::npos) continue;
+      const std::string name = prefix + stat.substr(open + 1, close - open - 1);
+      std::istringstream rest(stat.substr(close + 2));
+      std::string field;
+      double utime = 0, stime = 0;
+      // After the name: state (3) ... utime (14) and stime (15).
+      for (int k = 3; k <= 15 && rest >> field; ++k) {
+        if (k == 14) utime = std::atof(field.c_str());
+        if (k == 15) stime = std::atof(field.c_str());
+      }
+      byName[name] += (utime + stime) / tick;
     }
-    byName[name] += (utime + stime) / tick;
   }
   return byName;
+}
+
+double CpuSeconds() {
+  double seconds = 0;
+  for (const auto& [name, cpu] : ThreadCpu()) seconds += cpu;
+  return seconds;
 }
 
 struct Phase {
@@ -185,14 +207,7 @@ int main(int argc, char** argv) {
   fs::create_directories(root / "Sounds");
   std::ofstream(root / "Sounds" / "tone.wav", std::ios::binary) << Wave(kToneSeconds);
   ::setenv("TOLVAN_DRIVES", ("C=" + root.string()).c_str(), 1);
-  // A sink that always opens: no sound devices for the player to pick (the device providers
-  // out of the running), and the fake audio sink first among the sinks it may choose from.
-  ::setenv("QT_MEDIA_BACKEND", "gstreamer", 0);
-  std::string ranks =
-      "fakeaudiosink:MAX,pulsedeviceprovider:NONE,alsadeviceprovider:NONE,pipewiredeviceprovider:NONE,"
-      "jackdeviceprovider:NONE,osxaudiodeviceprovider:NONE";
-  if (const char* old = std::getenv("GST_PLUGIN_FEATURE_RANK"); old && *old) ranks = std::string(old) + "," + ranks;
-  ::setenv("GST_PLUGIN_FEATURE_RANK", ranks.c_str(), 1);
+  testing_support::UseFakeAudioSink();  // a sink that opens on any machine
 
   QApplication app(argc, argv);
   NotedBoxes boxes;

@@ -14,6 +14,7 @@
 
 #include "analysis/audio_builders.h"
 #include "analysis/durationprobe.h"
+#include "analysis/structurecheck.h"
 #include "platform/core/drives.h"
 
 #if defined(TOLVAN_PROBE_BENCH_QT)
@@ -120,7 +121,7 @@ int main(int argc, char** argv) {
 #if defined(TOLVAN_PROBE_BENCH_QT)
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QCoreApplication app(argc, argv);
-  platform::QtMediaPlayer player{analysis::ProbeDurationHost};
+  platform::QtMediaPlayer player{analysis::ProbeDurationHost, analysis::StructureFault};  // as the playlist's
   const double playerMs = MedianMs([&] {
     for (const std::string& path : dosPaths) {
       player.SetFileName(path);
@@ -132,7 +133,7 @@ int main(int argc, char** argv) {
       }
     }
   });
-  Report("10,000 tracks through the Qt player: FileName, Stop, Duration", playerMs, 5000);
+  Report("10,000 tracks through the Qt player (structure check included): FileName, Stop, Duration", playerMs, 5000);
   std::printf("files handed to the backend: %d\n", player.BackendLoads());
 #else
   (void)argc;

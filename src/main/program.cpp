@@ -4,6 +4,7 @@
 #include <string>
 
 #include "analysis/durationprobe.h"
+#include "analysis/structurecheck.h"
 #include "main/startup.h"
 #include "platform/core/msgbox.h"
 #include "platform/core/programstart.h"
@@ -37,7 +38,7 @@ struct ProgramServices::Services {
   platform::HostProgramStarter starter;
   platform::QtFileDialogs dialogs;
   platform::QtPrinter printer;
-  platform::QtMediaPlayer player{analysis::ProbeDurationHost};  // the main window's mpPlayer
+  platform::QtMediaPlayer player{analysis::ProbeDurationHost, analysis::StructureFault};  // the main window's mpPlayer
 };
 
 ProgramServices::ProgramServices() : services_(std::make_unique<Services>()) {

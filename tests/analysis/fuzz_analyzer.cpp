@@ -1,10 +1,12 @@
 // libFuzzer target: any bytes, under a name of each kind, through the analyser. The first
-// byte picks a header to put in front, so that the fuzzer starts inside every reader.
+// byte picks a header to put in front (fuzz_inputs.h), so that the fuzzer starts inside every
+// reader.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "analysis/analyzer.h"
+#include "analysis/fuzz_inputs.h"
 #include "platform/core/drives.h"
 #include "support/fuzz_files.h"
 
@@ -15,15 +17,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const char* const kHeads[] = {"", "RIFF\x24\0\0\0WAVE", "RIFF\x24\0\0\0RMID", "FORM\0\0\0\x24" "AIFF",
-                                       "FORM\0\0\0\x24" "AIFC", ".snd", "MThd\0\0\0\x06", "\xFF"};
-  static const std::size_t kHeadSizes[] = {0, 12, 12, 12, 12, 4, 8, 1};
-  std::string bytes;
-  if (size > 0) {
-    std::size_t pick = data[0] % 8;
-    bytes.assign(kHeads[pick], kHeadSizes[pick]);
-    bytes.append(reinterpret_cast<const char*>(data) + 1, size - 1);
-  }
+  const std::string bytes = fuzz_inputs::FileBytes(fuzz_inputs::Heads::Analyzer, data, size);
   analysis::AudioProperties props;
   for (const char* name : {"f.wav", "f.mp3"}) {
     fuzz_support::WriteHostFile(fuzz_support::TempFolder() + "/" + name, bytes);

@@ -1,7 +1,7 @@
-# cmake -DBUILD_DIR=... -DWORK_DIR=... -DTOLVAN=... -DHELP_EXE=... -DPAGES_DIR=... -DCASE=... -P install_test.cmake
+# cmake -DBUILD_DIR=... -DWORK_DIR=... -DTOLVAN=... -DHELP_EXE=... -DMEDIA_HOST=... -DPAGES_DIR=... -DCASE=... -P install_test.cmake
 #
 # Installs the build into WORK_DIR/prefix with `cmake --install` and checks the program's folder.
-#   CASE=into_empty_folder: the folder gets tolvan, help.exe, help/ with every page and an empty
+#   CASE=into_empty_folder: the folder gets tolvan, help.exe, mediahost, help/ with every page and an empty
 #     data/.
 #   CASE=over_old_installation: a folder of an older installation, whose data/ holds the user's
 #     files (read-only, as the program leaves them), gets the new programs and pages, and data/
@@ -55,20 +55,20 @@ endif()
 
 install_build()
 
-foreach(program tolvan help.exe)
+# Each program of the folder, and the file the build made of it.
+foreach(pair "tolvan=${TOLVAN}" "help.exe=${HELP_EXE}" "mediahost=${MEDIA_HOST}")
+  string(REPLACE "=" ";" pair "${pair}")
+  list(GET pair 0 program)
+  list(GET pair 1 built)
   execute_process(COMMAND test -x ${prefix}/${program} RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     fail("${program} is not an executable of the installation")
   endif()
+  same_bytes(${prefix}/${program} ${built} same)
+  if(NOT same)
+    fail("the installed ${program} is not the built one")
+  endif()
 endforeach()
-same_bytes(${prefix}/tolvan ${TOLVAN} same)
-if(NOT same)
-  fail("the installed tolvan is not the built one")
-endif()
-same_bytes(${prefix}/help.exe ${HELP_EXE} same)
-if(NOT same)
-  fail("the installed help.exe is not the built one")
-endif()
 file(GLOB pages RELATIVE ${PAGES_DIR} ${PAGES_DIR}/*.htm ${PAGES_DIR}/*.css)
 if(NOT pages)
   fail("no help pages in ${PAGES_DIR}")

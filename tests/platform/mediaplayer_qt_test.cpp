@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <signal.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,6 +17,7 @@
 #include "analysis/durationprobe.h"
 #include "platform/core/errors.h"
 #include "platform/qt/eventpump.h"
+#include "platform/qt/mediahost.h"
 #include "platform/qt/mediaplayer_qt.h"
 #include "support/temp_drives.h"
 
@@ -380,4 +383,89 @@ TEST(QtMediaPlayerProbe, WhatTheProbeDoesNotSettleIsTheBackends) {
     EXPECT_NEAR(player.Duration(), 0.5, 0.03);
     EXPECT_EQ(player.BackendLoads(), 1);
   }
+}
+
+// The backend runs in a process of its own. When it dies (a file crashed it) or stops
+// answering (a file hung it), the playback ends as a track's end does, and the next file
+// plays in a new one.
+TEST_F(QtMediaPlayerTest, ABackendThatDiesOrHangsEndsThePlaybackAndTheNextFilePlays) {
+  const struct {
+    const char* what;
+    int signal;
+    int endsWithinMs;
+  } cases[] = {
+      {"dies", SIGKILL, 1000},
+      {"hangs", SIGSTOP, platform::MediaHost::kHangMs + 3000},
+  };
+  drives.Write("C:\\long.wav", PcmWave(20));
+  drives.Write("C:\\next.wav", PcmWave(0.5));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    player.SetFileName("C:\\long.wav");
+    player.Play();
+    QElapsedTimer clock;
+    clock.start();
+    while (player.CurrentPosition() <= 0 && clock.elapsed() < 3000) RunEventsFor(10);
+    const qint64 host = player.BackendProcessId();
+    ASSERT_GT(host, 0);
+    ASSERT_EQ(::kill(static_cast<pid_t>(host), c.signal), 0);
+
+    clock.restart();
+    while (player.CurrentPosition() < player.Duration() && clock.elapsed() < 30000) RunEventsFor(10);
+    EXPECT_LT(clock.elapsed(), c.endsWithinMs) << "the playback ends";
+    EXPECT_EQ(player.CurrentPosition(), player.Duration());
+    EXPECT_NE(player.BackendProcessId(), host);
+
+    player.SetFileName("C:\\next.wav");
+    EXPECT_TRUE(PlayThrough(player).ended) << "the next file plays";
+    EXPECT_GT(player.BackendProcessId(), 0);
+    EXPECT_NE(player.BackendProcessId(), host);
+    player.Stop();
+  }
+}
+
+// Whatever the backend is doing, letting go of the player ends it at once.
+TEST_F(QtMediaPlayerTest, APlayerLetGoOfEndsItsBackendAtOnceEvenWhenItHangs) {
+  drives.Write("C:\\long.wav", PcmWave(20));
+  qint64 host = 0;
+  QElapsedTimer clock;
+  {
+    platform::QtMediaPlayer hung{analysis::ProbeDurationHost};
+    hung.SetFileName("C:\\long.wav");
+    hung.Play();
+    host = hung.BackendProcessId();
+    ASSERT_GT(host, 0);
+    ASSERT_EQ(::kill(static_cast<pid_t>(host), SIGSTOP), 0);
+    clock.start();
+  }
+  EXPECT_LT(clock.elapsed(), 1500);
+  EXPECT_NE(::kill(static_cast<pid_t>(host), 0), 0) << "the backend's process is gone";
+}
+
+// A file the player's check finds impossible never reaches the backend: it is refused as one
+// the backend cannot play, and the next file plays.
+TEST(QtMediaPlayerCheck, AFileTheCheckRefusesNeverReachesTheBackend) {
+  testing_support::TempDrives drives{"C"};
+  drives.Write("C:\\broken.wav", PcmWave(0.5));
+  drives.Write("C:\\whole.wav", PcmWave(0.5));
+  std::vector<std::string> checked;
+  platform::QtMediaPlayer player(analysis::ProbeDurationHost, [&](const std::string& host) {
+    checked.push_back(host);
+    return host.find("broken") != std::string::npos ? std::string("a chunk runs past the end") : std::string();
+  });
+  player.SetFileName("C:\\broken.wav");
+  player.Stop();
+  EXPECT_EQ(player.Duration(), 0.0) << "no duration, not even the headers'";
+  EXPECT_EQ(player.PlayState(), MediaPlayer::Closed);
+  EXPECT_THROW(player.Play(), platform::VbError);
+  EXPECT_EQ(player.BackendLoads(), 0);
+  EXPECT_EQ(player.BackendProcessId(), 0) << "no backend was even started";
+  EXPECT_EQ(checked, std::vector<std::string>{drives.Host("C:\\broken.wav")}) << "checked once";
+
+  player.SetFileName("C:\\whole.wav");
+  EXPECT_NEAR(player.Duration(), 0.5, 1e-6);
+  player.Play();
+  EXPECT_EQ(player.PlayState(), MediaPlayer::Playing);
+  EXPECT_EQ(player.BackendLoads(), 1);
+  player.Stop();
 }

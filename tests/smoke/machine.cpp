@@ -35,7 +35,7 @@ Machine::Machine() {
   const datafiles::DataFileNames files = Files();
   drives.MakeFolder(files.gDataPath);
   drives.Write(files.gPrefsFile, datafiles::PrefsLine(datafiles::Preferences()));
-  drives.Write(files.gPresetFile, datafiles::PresetLines(datafiles::Presets()));
+  drives.Write(files.gPresetFile, datafiles::PresetLines(presets_));
   drives.Write(files.gGroupsFile,
                ",n0-root- -Groups,Groups,\r\n"
                "n0-root- -Groups,n1-group-Groups-Rock,Rock,Rock\r\n"
@@ -60,6 +60,12 @@ Machine::Machine() {
 void Machine::AddNote(const std::string& path, const std::string& caption) {
   userDbAtStart += Note(path, "12", caption);
   drives.Write(Files().gUserDBFile, userDbAtStart);
+}
+
+void Machine::SetPreset(int number, const std::string& caption, const std::string& path) {
+  presets_.gPresetCaptions[static_cast<std::size_t>(number - 1)] = caption;
+  presets_.gPresetPaths[static_cast<std::size_t>(number - 1)] = path;
+  drives.Write(Files().gPresetFile, datafiles::PresetLines(presets_));
 }
 
 std::vector<std::string> Machine::NotePaths() const {

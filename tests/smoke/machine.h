@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/prefs.h"
 #include "support/temp_drives.h"
 
 namespace smoke {
@@ -37,6 +38,8 @@ class Machine {
 
   // Adds a note to userdb.dat (the file itself is not made).
   void AddNote(const std::string& path, const std::string& caption);
+  // Sets preset `number` (1-20) in preset.dat to play `path`.
+  void SetPreset(int number, const std::string& caption, const std::string& path);
   // The paths of userdb.dat's notes, in record order.
   std::vector<std::string> NotePaths() const;
 
@@ -44,6 +47,9 @@ class Machine {
   std::string userDbAtStart;
 
   testing_support::TempDrives drives{"C"};
+
+ private:
+  datafiles::Presets presets_;
 };
 
 }  // namespace smoke

@@ -32,15 +32,7 @@ bool Showing() {
 }
 
 // The pane's list row that names `fileName`, or -1.
-int PaneRowOf(const std::string& fileName) {
-  platform::FlexGrid& g = *PaneUi(Launcher().Pane()).grdTotals;
-  for (int r = g.FixedRows(); r < g.Rows(); ++r) {
-    for (int c = 0; c < g.Cols(); ++c) {
-      if (g.TextMatrix(r, c).find(fileName) != std::string::npos) return r;
-    }
-  }
-  return -1;
-}
+int PaneRowOf(const std::string& fileName) { return GridRowOf(*PaneUi(Launcher().Pane()).grdTotals, fileName); }
 
 }  // namespace
 

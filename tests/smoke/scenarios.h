@@ -13,6 +13,7 @@ void PlaylistPlayerScenario(Scenario& s, Machine& m);
 void MainWindowScenario(Scenario& s, Machine& m);
 void ReconcileScenario(Scenario& s, Machine& m);
 void PopupPlacementScenario(Scenario& s, Machine& m);
+void HostileFilesScenario(Scenario& s, Machine& m);
 // Each also under a window manager ("_wm").
 void PresetEditorsScenario(Scenario& s, Machine& m);
 void PresetEditorsWmScenario(Scenario& s, Machine& m);

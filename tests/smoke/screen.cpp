@@ -94,6 +94,15 @@ QPoint GridCellPoint(platform::FlexGrid& grid, int row, int col) {
   return view->viewport()->mapToGlobal(view->visualRect(index).center());
 }
 
+int GridRowOf(platform::FlexGrid& grid, const std::string& text) {
+  for (int r = grid.FixedRows(); r < grid.Rows(); ++r) {
+    for (int c = 0; c < grid.Cols(); ++c) {
+      if (grid.TextMatrix(r, c).find(text) != std::string::npos) return r;
+    }
+  }
+  return -1;
+}
+
 bool NoDialog() { return QApplication::activeModalWidget() == nullptr; }
 
 }  // namespace smoke

@@ -48,6 +48,8 @@ void ChooseIn(Scenario& s, const std::string& what, std::function<std::string()>
 QPoint TreeNodePoint(platform::TreeView& tree, const std::string& text);
 // The point of a grid cell, on screen.
 QPoint GridCellPoint(platform::FlexGrid& grid, int row, int col);
+// The first row below the fixed ones with a cell that holds `text`, or -1.
+int GridRowOf(platform::FlexGrid& grid, const std::string& text);
 
 // Nothing modal is in front.
 bool NoDialog();

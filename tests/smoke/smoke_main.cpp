@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
       {"main_window", smoke::MainWindowScenario},
       {"reconcile", smoke::ReconcileScenario},
       {"popup_placement", smoke::PopupPlacementScenario},
+      {"hostile_files", smoke::HostileFilesScenario},
       {"preset_editors", smoke::PresetEditorsScenario},
       {"preset_editors_wm", smoke::PresetEditorsWmScenario},
       {"window_drag", smoke::WindowDragScenario},

@@ -11,6 +11,11 @@ namespace platform {
 // layer knows nothing of audio formats.
 using DurationProbe = std::function<std::optional<double>(const std::string& hostPath)>;
 
+// Why the file at a host path must not be handed to the media backend (a structure our own
+// readers find impossible); empty when it may. The program hands the player the one that
+// reads audio headers.
+using StructureCheck = std::function<std::string(const std::string& hostPath)>;
+
 // The media player control: one file at a time, positions and lengths in seconds, the volume
 // in hundredths of a decibel (0 full, -5000 quietest).
 //
@@ -22,7 +27,8 @@ using DurationProbe = std::function<std::optional<double>(const std::string& hos
 //   refuse it in SetFileName). Until the next SetFileName the player then holds no file:
 //   Duration 0, CurrentPosition 0, PlayState Closed, Stop and SetCurrentPosition do nothing,
 //   and every Play or Pause raises the refusal again. No other call raises it: a duration
-//   probe reads 0 for a file that cannot be played.
+//   probe reads 0 for a file that cannot be played. A file the player's StructureCheck
+//   finds impossible is refused the same way without ever reaching the backend.
 // - Stop keeps the position; SetCurrentPosition holds in every state, so Stop followed by
 //   SetCurrentPosition(Duration()) reads position == duration.
 // - When a playing track runs out, CurrentPosition reads Duration and PlayState keeps

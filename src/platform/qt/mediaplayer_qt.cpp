@@ -1,13 +1,9 @@
 #include "platform/qt/mediaplayer_qt.h"
 
-#include <QAudioOutput>
 #include <QEventLoop>
 #include <QMediaPlayer>
 #include <QTimer>
-#include <QUrl>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +13,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
 #include "platform/qt/eventpump.h"
+#include "platform/qt/mediahost.h"
 
 namespace platform {
 namespace {
@@ -24,6 +21,8 @@ namespace {
 // How long to wait for the backend to estimate the length of a stream whose header has
 // none (an MPEG stream without its length in a first frame).
 constexpr int kEstimateTimeoutMs = 500;
+// A wait for the backend longer than this shows the busy pointer.
+constexpr int kBusyPointerMs = 300;
 
 bool Settled(QMediaPlayer::MediaStatus status) {
   return status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia ||
@@ -32,8 +31,6 @@ bool Settled(QMediaPlayer::MediaStatus status) {
 
 qint64 Milliseconds(double seconds) { return static_cast<qint64>(std::llround(seconds * 1000.0)); }
 
-bool IsUtf8(const std::string& text) { return QString::fromStdString(text).toStdString() == text; }
-
 bool Playable(QMediaPlayer::MediaStatus status) {
   return status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia ||
          status == QMediaPlayer::EndOfMedia;
@@ -41,7 +38,8 @@ bool Playable(QMediaPlayer::MediaStatus status) {
 
 }  // namespace
 
-QtMediaPlayer::QtMediaPlayer(DurationProbe probe) : probe_(std::move(probe)) {}
+QtMediaPlayer::QtMediaPlayer(DurationProbe probe, StructureCheck check)
+    : probe_(std::move(probe)), check_(std::move(check)) {}
 
 QtMediaPlayer::FileStamp QtMediaPlayer::StampOf(const std::string& hostPath) {
   struct stat st {};
@@ -54,43 +52,22 @@ QtMediaPlayer::FileStamp QtMediaPlayer::StampOf(const std::string& hostPath) {
 bool QtMediaPlayer::HoldsUnchanged(const std::string& host, const FileStamp& stamp) const {
   // A backend that reported an error since may hold a broken pipeline: it loads afresh.
   return player_ && !sourceHost_.empty() && sourceHost_ == host && sourceStamp_ == stamp && stamp.size >= 0 &&
-         player_->error() == QMediaPlayer::NoError && Playable(player_->mediaStatus());
+         !player_->failed() && Playable(player_->mediaStatus());
 }
 
-QUrl QtMediaPlayer::SourceUrl(const std::string& hostPath) {
-  CloseOpenedFile();
-  if (IsUtf8(hostPath)) return QUrl::fromLocalFile(QString::fromStdString(hostPath));
-  // A name that is not UTF-8 (legal here) has no QString of its own: the backend would look for
-  // a file with U+FFFD in its name. It gets the file opened here, by its own bytes.
-  openedFile_ = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (openedFile_ < 0) return {};
-  return QUrl::fromLocalFile(QStringLiteral("/proc/self/fd/%1").arg(openedFile_));
-}
+qint64 QtMediaPlayer::BackendProcessId() const { return player_ ? player_->ProcessId() : 0; }
 
-void QtMediaPlayer::CloseOpenedFile() {
-  if (openedFile_ >= 0) ::close(openedFile_);
-  openedFile_ = -1;
-}
+namespace {
+float LinearVolume(long hundredthsOfDb) { return static_cast<float>(std::pow(10.0, hundredthsOfDb / 2000.0)); }
+}  // namespace
 
-void QtMediaPlayer::DropBackend() {
-  sourceHost_.clear();
-  if (!player_) return;
-  player_->stop();
-  player_->setAudioOutput(nullptr);
-  player_.reset();
-}
-
-QMediaPlayer& QtMediaPlayer::Backend() {
+MediaHost& QtMediaPlayer::Backend() {
   if (!player_) {
-    if (!output_) {
-      output_ = std::make_unique<QAudioOutput>();
-      output_->setVolume(static_cast<float>(std::pow(10.0, volume_ / 2000.0)));
-    }
-    player_ = std::make_unique<QMediaPlayer>();
-    player_->setAudioOutput(output_.get());
+    player_ = std::make_unique<MediaHost>();
+    player_->setVolume(LinearVolume(volume_));
     // An end that is not this playback's is played past at once, not at the next reading; a
     // real one ends the waits of the loops that follow the player.
-    QObject::connect(player_.get(), &QMediaPlayer::mediaStatusChanged, player_.get(), [this](QMediaPlayer::MediaStatus s) {
+    QObject::connect(player_.get(), &MediaHost::mediaStatusChanged, player_.get(), [this](QMediaPlayer::MediaStatus s) {
       if (s != QMediaPlayer::EndOfMedia || load_ != Load::Loaded) return;
       if (restartedFromMs_ >= 0 && !restartRetried_) NoteEnd();
       if (restartedFromMs_ < 0) EndWaits();
@@ -99,16 +76,21 @@ QMediaPlayer& QtMediaPlayer::Backend() {
   return *player_;
 }
 
-QtMediaPlayer::~QtMediaPlayer() {
-  DropBackend();
-  CloseOpenedFile();
+QtMediaPlayer::~QtMediaPlayer() = default;  // ends the backend's hosts at once
+
+bool QtMediaPlayer::StructureFaulty() {
+  if (!faulty_) {
+    const std::string host = HostPathOf(fileName_);
+    faulty_ = check_ && !host.empty() && !check_(host).empty();
+  }
+  return *faulty_;
 }
 
 bool QtMediaPlayer::HeaderDuration() {
   if (!probed_) {
     probed_ = true;
     const std::string host = HostPathOf(fileName_);
-    if (!host.empty() && probe_) headerDuration_ = probe_(host);
+    if (!host.empty() && probe_ && !StructureFaulty()) headerDuration_ = probe_(host);
   }
   return headerDuration_.has_value();
 }
@@ -123,11 +105,21 @@ void QtMediaPlayer::WaitFor(Done done, int ms) {
   auto check = [&] {
     if (done()) loop.quit();
   };
-  QObject::connect(player_.get(), &QMediaPlayer::mediaStatusChanged, &loop, check);
-  QObject::connect(player_.get(), &QMediaPlayer::durationChanged, &loop, check);
-  QObject::connect(player_.get(), &QMediaPlayer::errorOccurred, &loop, check);
+  QObject::connect(player_.get(), &MediaHost::mediaStatusChanged, &loop, check);
+  QObject::connect(player_.get(), &MediaHost::durationChanged, &loop, check);
+  QObject::connect(player_.get(), &MediaHost::errorOccurred, &loop, check);
+  QObject::connect(player_.get(), &MediaHost::started, &loop, check);
   timeout.start(ms);
+  // User input waits meanwhile: a wait the user would notice shows why.
+  const bool showsBusy = ScreenPointer() == 0;
+  QTimer busy;
+  busy.setSingleShot(true);
+  if (showsBusy) {
+    QObject::connect(&busy, &QTimer::timeout, &loop, [] { SetScreenPointer(11); });
+    busy.start(kBusyPointerMs);
+  }
   loop.exec(QEventLoop::ExcludeUserInputEvents);
+  if (showsBusy && ScreenPointer() == 11) SetScreenPointer(0);
 }
 
 void QtMediaPlayer::SetFileName(const std::string& dosPath) {
@@ -137,6 +129,7 @@ void QtMediaPlayer::SetFileName(const std::string& dosPath) {
   restartedFromMs_ = -1;
   probed_ = false;
   headerDuration_.reset();
+  faulty_.reset();
   duration_ = 0;
   heldPosition_ = 0;
   atEnd_ = false;
@@ -144,7 +137,7 @@ void QtMediaPlayer::SetFileName(const std::string& dosPath) {
   if (dosPath.empty()) {
     load_ = Load::None;
     state_ = Closed;
-    if (player_) player_->setSource(QUrl());
+    if (player_) player_->setSource({});
     sourceHost_.clear();
     return;
   }
@@ -153,14 +146,18 @@ void QtMediaPlayer::SetFileName(const std::string& dosPath) {
   startWhenLoaded_ = autoStart_;
 }
 
-void QtMediaPlayer::Refuse() {
+void QtMediaPlayer::Refuse(bool backendUsed) {
   load_ = Load::Refused;
   state_ = Closed;
   duration_ = 0;
   heldPosition_ = 0;
   startWhenLoaded_ = false;
-  // A failed pipeline goes on reporting errors for a while; the next file gets a new one.
-  DropBackend();
+  // A failed pipeline goes on reporting errors for a while: its host goes, and the next file
+  // gets a new one.
+  if (backendUsed && player_) {
+    sourceHost_.clear();
+    player_->setSource({});
+  }
 }
 
 void QtMediaPlayer::RaiseRefusal() const {
@@ -181,6 +178,10 @@ void QtMediaPlayer::EnsureLoaded() {
     Refuse();
     return;
   }
+  if (StructureFaulty()) {
+    Refuse(false);
+    return;
+  }
 
   const FileStamp stamp = StampOf(host);
   if (HoldsUnchanged(host, stamp)) {
@@ -199,10 +200,11 @@ void QtMediaPlayer::EnsureLoaded() {
   // The backend's error() still tells of an earlier file: only what it reports now counts.
   bool failed = false;
   QObject guard;
-  QObject::connect(player_.get(), &QMediaPlayer::errorOccurred, &guard, [&failed] { failed = true; });
+  QObject::connect(player_.get(), &MediaHost::errorOccurred, &guard, [&failed] { failed = true; });
   sourceHost_.clear();
-  player_->setSource(QUrl());  // a file of the same name, changed since, loads afresh
-  player_->setSource(SourceUrl(host));
+  player_->setSource(host);  // a new host: a file of the same name, changed since, loads afresh
+  // A backend that is still starting (a loaded machine) is given the time it takes.
+  WaitFor([&] { return failed || player_->ready(); }, MediaHost::kStartMs);
   WaitFor([&] { return failed || Settled(player_->mediaStatus()); }, kLoadTimeoutMs);
   if (failed || !Settled(player_->mediaStatus()) || player_->mediaStatus() == QMediaPlayer::InvalidMedia) {
     Refuse();
@@ -234,6 +236,10 @@ void QtMediaPlayer::NoteEnd() {
   // The end is the backend's own; a stream that runs on past its headers' length reads the
   // duration meanwhile (see BackendPosition).
   if (state_ != Playing || atEnd_) return;
+  if (player_->failed()) {  // the backend gave up on the file, or its host ended
+    atEnd_ = true;
+    return;
+  }
   if (restartedFromMs_ >= 0) {
     // Stopped just short of its end, the backend can report that end once it plays again,
     // before anything of the new playback; played from an end, it reads that end for a moment
@@ -355,7 +361,7 @@ void QtMediaPlayer::Stop() {
 
 void QtMediaPlayer::SetVolume(long hundredthsOfDb) {
   volume_ = std::clamp(hundredthsOfDb, -10000L, 0L);
-  if (output_) output_->setVolume(static_cast<float>(std::pow(10.0, volume_ / 2000.0)));
+  if (player_) player_->setVolume(LinearVolume(volume_));
 }
 
 }  // namespace platform

@@ -7,11 +7,9 @@
 
 #include "platform/core/mediaplayer.h"
 
-class QAudioOutput;
-class QMediaPlayer;
-class QUrl;
-
 namespace platform {
+
+class MediaHost;
 
 // The media player over Qt Multimedia. A file is loaded lazily: SetFileName only takes the
 // name. Duration comes from the file's headers when they give it (the probe it is given), and
@@ -19,10 +17,14 @@ namespace platform {
 // reading the duration build no backend pipeline: a playlist of thousands of tracks loads
 // at once. The first call that needs the backend (Play, Pause, a Duration the headers do
 // not give, ...) loads the file, waiting for the backend in a local event loop that leaves
-// user input queued, at most kLoadTimeoutMs; a file the backend cannot play is refused
-// there (see MediaPlayer). The backend itself is made on first use. A file set again while
-// the backend still holds it, unchanged on disk, is not loaded again: the backend's source
-// is kept and played from its start (a looping preset repeats without a new pipeline).
+// user input queued (for a backend still starting, as long as that takes; then at most
+// kLoadTimeoutMs for the file); a file the backend cannot play is refused there (see
+// MediaPlayer). The backend itself is made on first use, in a process of its own
+// (MediaHost): a file that crashes or hangs it is refused like any file it cannot play, and the
+// program goes on. A file whose structure the player's check finds impossible never reaches
+// the backend: it is refused at once. A file set again while the backend still holds it,
+// unchanged on disk, is not loaded again: the backend's source is kept and played from its
+// start (a looping preset repeats without a new pipeline).
 //
 // Without a sound device the backend plays into a null sink: positions still advance in
 // real time and durations are reported.
@@ -31,8 +33,9 @@ class QtMediaPlayer : public MediaPlayer {
   static constexpr int kLoadTimeoutMs = 5000;
 
   // `probe` reads a file's duration from its headers; an empty one leaves every duration to
-  // the backend.
-  explicit QtMediaPlayer(DurationProbe probe);
+  // the backend. `check` tells a file the backend must not be given; an empty one lets every
+  // file through.
+  explicit QtMediaPlayer(DurationProbe probe, StructureCheck check = {});
   ~QtMediaPlayer() override;
   QtMediaPlayer(const QtMediaPlayer&) = delete;
   QtMediaPlayer& operator=(const QtMediaPlayer&) = delete;
@@ -53,6 +56,8 @@ class QtMediaPlayer : public MediaPlayer {
 
   // How many files have been handed to the backend so far.
   int BackendLoads() const { return backendLoads_; }
+  // The backend's process id while it runs, else 0.
+  qint64 BackendProcessId() const;
 
  private:
   enum class Load { None, Pending, Loaded, Refused };
@@ -68,17 +73,16 @@ class QtMediaPlayer : public MediaPlayer {
   void EnsureLoaded();
   // Whether the backend's source is `host` as it was loaded, ready to play again.
   bool HoldsUnchanged(const std::string& host, const FileStamp& stamp) const;
-  void Refuse();
+  // `backendUsed`: the backend failed on the file; its host is ended.
+  void Refuse(bool backendUsed = true);
   // Play and Pause: the refusal of a file the backend cannot play.
   void RaiseRefusal() const;
-  QMediaPlayer& Backend();
-  void DropBackend();
-  // The URL the backend loads the file by; a name that is not UTF-8 goes through a descriptor
-  // opened here and kept until the next file.
-  QUrl SourceUrl(const std::string& hostPath);
-  void CloseOpenedFile();
-  // Whether the file's headers give its duration (probed once per file name).
+  MediaHost& Backend();
+  // Whether the file's headers give its duration (probed once per file name); never for a
+  // file whose structure is impossible.
   bool HeaderDuration();
+  // Whether the check finds the file's structure impossible (checked once per file name).
+  bool StructureFaulty();
   // Waits until `done` holds or `ms` have passed, handling all but user input meanwhile.
   template <typename Done>
   void WaitFor(Done done, int ms);
@@ -87,8 +91,7 @@ class QtMediaPlayer : public MediaPlayer {
   void NoteEnd();
   double BackendPosition() const;
 
-  std::unique_ptr<QMediaPlayer> player_;
-  std::unique_ptr<QAudioOutput> output_;
+  std::unique_ptr<MediaHost> player_;
   std::string fileName_;
   Load load_ = Load::None;
   int state_ = Closed;
@@ -100,10 +103,11 @@ class QtMediaPlayer : public MediaPlayer {
   bool loading_ = false;
   long volume_ = 0;
   DurationProbe probe_;
+  StructureCheck check_;
   bool probed_ = false;
   std::optional<double> headerDuration_;
+  std::optional<bool> faulty_;
   int backendLoads_ = 0;
-  int openedFile_ = -1;
   // Where the backend was last started from while it has not yet passed that point (else -1).
   qint64 restartedFromMs_ = -1;
   bool restartRetried_ = false;

@@ -21,6 +21,7 @@
 #include <cmath>
 
 #include "analysis/durationprobe.h"
+#include "analysis/structurecheck.h"
 #include "pane/databasepane.h"
 #include "windows/drops.h"
 #include "windows/eventhook.h"
@@ -114,7 +115,7 @@ frmPlaylist::frmPlaylist(PlaylistEditor& editor, platform::MediaPlayer* player, 
     : CaptionlessWindow("Tolvan Playlist Editor", kWindowWidth, kWindowHeight, parent), editor_(editor) {
   mpPlaylist = player;
   if (!mpPlaylist) {
-    ownPlayer_ = std::make_unique<platform::QtMediaPlayer>(analysis::ProbeDurationHost);
+    ownPlayer_ = std::make_unique<platform::QtMediaPlayer>(analysis::ProbeDurationHost, analysis::StructureFault);
     mpPlaylist = ownPlayer_.get();
   }
   setAttribute(Qt::WA_DeleteOnClose, false);
