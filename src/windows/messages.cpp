@@ -14,6 +14,16 @@ constexpr std::string_view kNoteNotSaved = "Note Not Saved";
 constexpr std::string_view kNoteNotDeleted = "Note Not Deleted";
 constexpr std::string_view kNotLinked = "Note Not Linked";
 
+// A note's key holds 100 bytes of the path, which users count in characters: the message says
+// how much the path takes and what a byte is.
+std::string PathTooLongText(std::string_view path) {
+  return "Its full path is too long: a note can be kept for a path of up to " +
+         std::to_string(datafiles::UserDBRecord::kPathWidth) + " bytes, and this one takes " +
+         std::to_string(path.size()) +
+         ". Letters a to z, digits and punctuation take one byte each; letters such as \xC3\xA9 or \xC3\xBC "
+         "take two, some other characters more.";
+}
+
 // What prefs.dat and preset.dat are called in their messages; empty for the others.
 std::string SettingsWhat(DataFile which) {
   switch (which) {
@@ -83,9 +93,8 @@ void ShowNoteSaveOutcome(const datafiles::NoteSaveOutcome& save) {
     case datafiles::NoteSaveStatus::Saved: return;
     case datafiles::NoteSaveStatus::PathNotKeyable:
       platform::MsgBox("Tolvan cannot keep a note for " + shown + "." + Br() +
-                           (shown.size() > datafiles::UserDBRecord::kPathWidth
-                                ? "Its full path is longer than 100 characters."
-                                : "Its full path ends in a blank."),
+                           (shown.size() > datafiles::UserDBRecord::kPathWidth ? PathTooLongText(shown)
+                                                                               : "Its full path ends in a blank."),
                        platform::vbExclamation, kNoteNotSaved);
       return;
     case datafiles::NoteSaveStatus::FileMissing:
@@ -122,7 +131,7 @@ void ShowLinkRefusal(const inventory::PreparedLink& prepared) {
                            "It was moved or deleted after it was chosen. No note was changed.",
                        platform::vbExclamation, kNotLinked);
       return;
-    case inventory::LinkRefusal::PathTooLong: reason = "Its full path is longer than 100 characters."; break;
+    case inventory::LinkRefusal::PathTooLong: reason = PathTooLongText(plan.refusedPath); break;
     case inventory::LinkRefusal::PathEndsInBlank: reason = "Its full path ends in a blank."; break;
     case inventory::LinkRefusal::PathHasNote: reason = "That file already has a note of its own."; break;
     case inventory::LinkRefusal::None: return;
