@@ -1,5 +1,7 @@
 #include "windows/messages.h"
 
+#include <cctype>
+
 #include "platform/core/errors.h"
 #include "platform/core/msgbox.h"
 
@@ -158,6 +160,43 @@ bool ShowOrphanNoteDelete(const datafiles::NoteDeleteOutcome& removal) {
                      kNoteNotDeleted);
   }
   return false;
+}
+
+void ShowRefusedDriveEntries(const std::vector<platform::RefusedDriveEntry>& refused, const platform::DriveMap& used) {
+  if (refused.empty()) return;
+  const std::string q = "\"";
+  std::string text = "Tolvan did not take these entries of TOLVAN_DRIVES:";
+  for (const platform::RefusedDriveEntry& e : refused) {
+    // One letter for these faults; shown as the program names drives.
+    const std::string drive =
+        e.letter.empty() ? std::string() : std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(e.letter[0])))) + ":";
+    text += Br() + q + e.entry + q + ": ";
+    switch (e.fault) {
+      case platform::DriveEntryFault::NoEquals:
+        text += "it has no " + q + "=" + q + " between a drive letter and a folder. " + q + ";" + q +
+                " separates the entries, so a folder whose name holds a " + q + ";" + q + " cannot be given.";
+        break;
+      case platform::DriveEntryFault::BadLetter:
+        text += e.letter.empty() ? "it gives no drive letter before " + q + "=" + q + "."
+                                 : q + e.letter + q + " is not a drive letter from A to Z.";
+        break;
+      case platform::DriveEntryFault::NoFolder: text += "it gives no folder for drive " + drive + "."; break;
+      case platform::DriveEntryFault::RelativeFolder:
+        text += "the folder " + q + e.folder + q + " is not a full path; a full path starts with " + q + "/" + q + ".";
+        break;
+      case platform::DriveEntryFault::RepeatedLetter:
+        text += "drive " + drive + " is given more than once, so none of its folders is used.";
+        break;
+    }
+  }
+  text += Br() + Br();
+  if (used.drives().empty()) {
+    text += "No drive was given correctly: Tolvan uses no drive and scans no folder.";
+  } else {
+    text += "Tolvan uses only the drives given correctly, and scans no other folder:";
+    for (const platform::MappedDrive& d : used.drives()) text += Br() + std::string(1, d.letter) + ":  " + d.hostRoot;
+  }
+  platform::MsgBox(text, platform::vbExclamation, "Drives Not Mapped");
 }
 
 }  // namespace messages
