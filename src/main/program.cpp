@@ -6,6 +6,7 @@
 #include "analysis/durationprobe.h"
 #include "analysis/structurecheck.h"
 #include "main/startup.h"
+#include "platform/core/drives.h"
 #include "platform/core/msgbox.h"
 #include "platform/core/programstart.h"
 #include "platform/qt/filedialogs_qt.h"
@@ -59,7 +60,9 @@ platform::MediaPlayer* ProgramServices::MainPlayer() { return &services_->player
 
 int RunProgram(const QString& hostProgramFolder) {
   ProgramServices services;
-  switch (Main(hostProgramFolder, services.MainPlayer())) {
+  platform::DriveMapText drives = platform::DriveMapFromEnvironment();
+  platform::SetDriveMap(drives.map);
+  switch (Main(hostProgramFolder, services.MainPlayer(), drives.refused)) {
     case StartOutcome::Running: return QApplication::exec();
     case StartOutcome::HandedOver: return 0;
     case StartOutcome::NoDrive: return 1;

@@ -8,6 +8,7 @@
 #include "main/frmSplash.h"
 #include "mainwindow/frmLauncher.h"
 #include "platform/core/msgbox.h"
+#include "windows/messages.h"
 #include "platform/qt/eventpump.h"
 #include "platform/qt/singleinstance.h"
 
@@ -34,7 +35,8 @@ void BringMainWindowToFront() {
   QApplication::sendEvent(main, &press);
 }
 
-StartOutcome Main(const QString& hostProgramFolder, platform::MediaPlayer* player) {
+StartOutcome Main(const QString& hostProgramFolder, platform::MediaPlayer* player,
+                  const std::vector<platform::RefusedDriveEntry>& refusedDrives) {
   // Lives as long as the program (qApp owns it): it holds the folder's lock.
   auto* instance = new platform::SingleInstance(platform::SingleInstance::KeyFor(hostProgramFolder), qApp);
   // Never two instances on one data folder: a start that cannot lock it asks the running
@@ -45,6 +47,8 @@ StartOutcome Main(const QString& hostProgramFolder, platform::MediaPlayer* playe
   }
   instance->Listen();
   QObject::connect(instance, &platform::SingleInstance::Activated, qApp, [](const QByteArray&) { BringMainWindowToFront(); });
+
+  messages::ShowRefusedDriveEntries(refusedDrives, platform::CurrentDriveMap());
 
   Declarations& decl = App().decl;
   decl.gAppPath = AppPathFromHost(hostProgramFolder.toStdString());

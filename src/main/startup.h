@@ -4,6 +4,9 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
+
+#include "platform/core/drives.h"
 
 namespace platform {
 class MediaPlayer;
@@ -16,8 +19,10 @@ enum class StartOutcome {
 };
 
 // Module Declarations' entry: the hand-over to a running instance, the folders and data-file
-// names, the splash.
-StartOutcome Main(const QString& hostProgramFolder, platform::MediaPlayer* player);
+// names, the splash. `refusedDrives`: the entries of TOLVAN_DRIVES that the drive map in force
+// did not take, told before anything else is done.
+StartOutcome Main(const QString& hostProgramFolder, platform::MediaPlayer* player,
+                  const std::vector<platform::RefusedDriveEntry>& refusedDrives = {});
 
 // What a later start asks of the running one: its main window comes to the front and
 // receives the keystroke "+", which its key handler ignores.

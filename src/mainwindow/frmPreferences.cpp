@@ -199,7 +199,8 @@ void frmPreferences::Fill() {
   const datafiles::Preferences& prefs = main_.State().io.prefs;
   drvBrowsePath->SetDrive(prefs.gBrowsePath);
   dirBrowsePath->SetPath(prefs.gBrowsePath);
-  lblBrowsePath->SetCaption(Q(prefs.gBrowsePath));
+  browsePath_ = prefs.gBrowsePath;
+  lblBrowsePath->SetCaption(Q(browsePath_));
   FillOrphanCount();
   chkEnableEmbedded->SetValue(prefs.gEnableEmbedded);
   const bool embedded = chkEnableEmbedded->Value() == 1;
@@ -208,7 +209,7 @@ void frmPreferences::Fill() {
   chkAttributes->SetValue(prefs.gSearchAttributes);
   chkUserDB->SetValue(prefs.gSearchUserDB);
   chkChunks->SetValue(prefs.gSearchChunks);
-  lblWaveEditorPath->SetCaption(Q(prefs.gWaveEditorPath));
+  ShowWaveEditorPath(prefs.gWaveEditorPath);
   chkExportFile->SetValue(prefs.gExportFile);
 }
 
@@ -232,9 +233,17 @@ void frmPreferences::drvBrowsePath_Change() { dirBrowsePath->SetPath(drvBrowsePa
 
 void frmPreferences::dirBrowsePath_Change() {
   if (!Armed()) return;
-  lblBrowsePath->SetCaption(Q(dirBrowsePath->Path()));
+  browsePath_ = dirBrowsePath->Path();
+  lblBrowsePath->SetCaption(Q(browsePath_));
   lblBrowsePath->SetForeColor(skin::kChanged);
   MarkChange();
+}
+
+void frmPreferences::ShowWaveEditorPath(std::string path) {
+  const bool showsAlike = path != waveEditorPath_ && Q(path) == Q(waveEditorPath_);
+  waveEditorPath_ = std::move(path);
+  lblWaveEditorPath->SetCaption(Q(waveEditorPath_));
+  if (showsAlike) lblWaveEditorPath_Change();
 }
 
 void frmPreferences::lblWaveEditorPath_Change() {
@@ -248,7 +257,7 @@ void frmPreferences::btnBrowseEditor_Click() {
   request.flags = cdlBrowseEditorFlags;
   request.hostPathOutsideDrives = true;
   try {
-    lblWaveEditorPath->SetCaption(Q(platform::FileDialogs().Show(request)));
+    ShowWaveEditorPath(platform::FileDialogs().Show(request));
   } catch (const platform::VbError& error) {
     if (error.number() != platform::errCancel) platform::MsgBox(error.what(), platform::vbOKOnly, "");
     return;
@@ -274,13 +283,13 @@ bool frmPreferences::Commit(bool apply) {
     state.gRescanPending = true;
   }
   const bool embedded = chkEnableEmbedded->Value() == 1;
-  prefs.gBrowsePath = lblBrowsePath->Caption().toStdString();
+  prefs.gBrowsePath = browsePath_;
   prefs.gEnableEmbedded = chkEnableEmbedded->Value();
   prefs.gSearchAttributes = chkAttributes->Value();
   prefs.gSearchUserDB = chkUserDB->Value();
   prefs.gSearchChunks = embedded ? chkChunks->Value() : 0;
   if (prefs.gEnableEmbedded == 0) state.gRescanPending = false;
-  prefs.gWaveEditorPath = lblWaveEditorPath->Caption().toStdString();
+  prefs.gWaveEditorPath = waveEditorPath_;
   prefs.gExportFile = chkExportFile->Value();
   if (!datafilesteps::SavePreferences(main_.State().decl.files, prefs)) {
     // Told already. The preferences stay as prefs.dat holds them; the window stays open with

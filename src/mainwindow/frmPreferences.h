@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QPushButton>
 
+#include <string>
 #include <vector>
 
 #include "platform/qt/controls.h"
@@ -89,12 +90,19 @@ class frmPreferences : public QDialog {
   bool Commit(bool apply);
   bool Armed() const;
   void MarkChange();
+  // The editor's path into lblWaveEditorPath. A path that shows as the one before (they differ
+  // only in bytes that are not UTF-8) is a change all the same.
+  void ShowWaveEditorPath(std::string path);
 
   frmLauncher& main_;
   std::vector<platform::CheckBox*> boxes_;
   bool loaded_ = false;
   bool unloaded_ = false;
   bool reconciling_ = false;
+  // The folder and the editor the two path labels show, as the paths' own bytes: the commit
+  // stores these, never the labels' display text.
+  std::string browsePath_;
+  std::string waveEditorPath_;
 };
 
 // The re-scan that newly enabled header analysis asked for, when nothing keeps it from

@@ -118,11 +118,23 @@ void PlayerArea::Wire() {
   connect(lblPlayFilePath, &platform::Label::Change, this, &PlayerArea::lblPlayFilePath_Change);
 }
 
-void PlayerArea::ShowPlayStatus(const char* caption, std::uint32_t backColor) {
+void PlayerArea::ShowPlayStatus(PlayStatus status) {
+  struct Look {
+    const char* caption;
+    std::uint32_t backColor;
+  };
+  static constexpr Look kLooks[] = {{"", kIdleColor},
+                                    {"Playing", kPlayingColor},
+                                    {"Looping", kLoopingColor},
+                                    {"Ended", kEndedColor},
+                                    {"Stopped", kStoppedColor}};
   // Written on every pass of the loop; only a change reaches the screen.
-  if (lblPlayStatus->frameStyle() != (QFrame::Box | QFrame::Plain)) lblPlayStatus->SetBorder(true);
-  if (lblPlayStatus->BackColor() != backColor) lblPlayStatus->SetBackColor(backColor);
-  lblPlayStatus->SetCaption(caption);
+  if (status == state_.status) return;
+  state_.status = status;
+  const Look& look = kLooks[static_cast<int>(status)];
+  if (status != PlayStatus::Idle) lblPlayStatus->SetBorder(true);  // at rest the border stays
+  lblPlayStatus->SetBackColor(look.backColor);
+  lblPlayStatus->SetCaption(look.caption);
 }
 
 void PlayerArea::PlaybackFailed(const std::exception& failure) {
@@ -209,11 +221,7 @@ void PlayerArea::DrivePlayback() {
       // shows its statuses from this same frame.
       while (driver.NextPass()) {
         pbrPlayFile->setValue(std::min(pbrPlayFile->maximum(), Milliseconds(driver.Position())));
-        if (state.gLoopingPreset < 1) {
-          ShowPlayStatus("Playing", kPlayingColor);
-        } else {
-          ShowPlayStatus("Looping", kLoopingColor);
-        }
+        ShowPlayStatus(state.gLoopingPreset < 1 ? PlayStatus::Playing : PlayStatus::Looping);
       }
     } catch (const std::exception& failure) {
       PlaybackFailed(failure);
@@ -223,9 +231,9 @@ void PlayerArea::DrivePlayback() {
     if (state.gStopRequested) {
       state.gLoopingPreset = 0;
       pbrPlayFile->setValue(0);
-      ShowPlayStatus("Stopped", kStoppedColor);
+      ShowPlayStatus(PlayStatus::Stopped);
     } else {
-      ShowPlayStatus("Ended", kEndedColor);
+      ShowPlayStatus(PlayStatus::Ended);
     }
     // The reset comes a second after this end, not after an earlier one.
     timPlayStopped->SetEnabled(false);
@@ -247,7 +255,8 @@ void PlayerArea::DrivePlayback() {
 void PlayerArea::btnStop_Click() { StopPlayback(); }
 
 void PlayerArea::StopPlayback() {
-  if (!lblPlayStatus->Caption().isEmpty()) {
+  // A playback runs, or ended less than a second ago.
+  if (state_.status != PlayStatus::Idle) {
     StopQuietly();
     host_.PlaybackStoppedByUser();
   }
@@ -278,8 +287,7 @@ void PlayerArea::timPlayStopped_Timer() {
   // A playback started since the end owns the area; its own end arms the reset again.
   if (playbackLoop_ == playback::LoopState::Active) return;
   pbrPlayFile->setValue(0);
-  lblPlayStatus->SetBackColor(kIdleColor);
-  lblPlayStatus->SetCaption("");
+  ShowPlayStatus(PlayStatus::Idle);
   host_.PlaybackReset();
   state_.gStopRequested = false;
 }

@@ -47,11 +47,16 @@ struct PlayerAreaControls {
   platform::VbTimer* timPlayStopped;
 };
 
+// What lblPlayStatus shows: nothing while the area is at rest, else the state of the playback
+// that runs or ended less than a second ago.
+enum class PlayStatus { Idle, Playing, Looping, Ended, Stopped };
+
 // What only the player area keeps between its calls.
 struct PlayerAreaState {
   // The looping preset (0 none) and the user's stop.
   int gLoopingPreset = 0;
   bool gStopRequested = false;
+  PlayStatus status = PlayStatus::Idle;
   // SplitPlayDuration's result.
   int gPlayHours = 0;
   int gPlayMinutes = 0;
@@ -105,7 +110,7 @@ class PlayerArea : public QObject, private PlayerAreaControls {
   bool LoadPreset(int Index);
   void StartPlayer();
   void DrivePlayback();
-  void ShowPlayStatus(const char* caption, std::uint32_t backColor);
+  void ShowPlayStatus(PlayStatus status);
 
   platform::MediaPlayer* mpPlayer;
   ProgramState& app_;

@@ -49,17 +49,18 @@ DragStarter& Starter() {
 
 struct NoteBox {
   TextBox* box;
-  Label* label;
+  std::string datafiles::UserDBNote::*field;
   int width;
 };
 
 std::array<NoteBox, 5> NoteBoxes(const DatabasePaneControls& p) {
   using R = datafiles::UserDBRecord;
-  return {{{p.txtDBCaption, p.lblDBCaption, static_cast<int>(R::kCaptionWidth)},
-           {p.txtDBSubject, p.lblDBSubject, static_cast<int>(R::kSubjectWidth)},
-           {p.txtDBProject, p.lblDBProject, static_cast<int>(R::kProjectWidth)},
-           {p.txtDBKeywords, p.lblDBKeywords, static_cast<int>(R::kKeywordsWidth)},
-           {p.txtDBPlayers, p.lblDBPlayers, static_cast<int>(R::kPlayersWidth)}}};
+  using N = datafiles::UserDBNote;
+  return {{{p.txtDBCaption, &N::Caption, static_cast<int>(R::kCaptionWidth)},
+           {p.txtDBSubject, &N::Subject, static_cast<int>(R::kSubjectWidth)},
+           {p.txtDBProject, &N::Project, static_cast<int>(R::kProjectWidth)},
+           {p.txtDBKeywords, &N::Keywords, static_cast<int>(R::kKeywordsWidth)},
+           {p.txtDBPlayers, &N::Players, static_cast<int>(R::kPlayersWidth)}}};
 }
 
 // A box takes at most its field's bytes: a longer text (typed, pasted or set) is cut at the
@@ -238,28 +239,50 @@ void DatabasePane::Wire() {
 
   for (const NoteBox& n : NoteBoxes(*this)) {
     TextBox* box = n.box;
-    const Label* label = n.label;
     const int width = n.width;
     // Characters never outnumber bytes: the limit in characters bounds a paste at once.
     box->setMaxLength(width);
     connect(box, &QLineEdit::textChanged, box, [box, width] { KeepWithinField(box, width); });
     connect(box, &TextBox::GotFocus, this, [this, box] { txtDBNote_GotFocus(box); });
     connect(box, &TextBox::DblClick, this, [this, box] { txtDBNote_DblClick(box); });
-    connect(box, &TextBox::LostFocus, this, [this, box, label] { txtDBNote_LostFocus(box, label); });
+    connect(box, &TextBox::LostFocus, this, [this, box] { txtDBNote_LostFocus(box); });
   }
   connect(txtDBDescription, &TextBox::MouseMove, this, &DatabasePane::txtDBDescription_MouseMove);
 }
 
-void DatabasePane::SetTitle(PaneTitle title) {
+namespace {
+
+const char* TitleCaption(PaneTitle title) {
   static constexpr const char* kCaptions[] = {"", "System Inventory", "Inventory Detail", "Drive Detail",
                                               "File Detail", "Search Inventory"};
-  title_ = title;
-  lblDBViewTitle->SetCaption(kCaptions[static_cast<int>(title)]);
+  return kCaptions[static_cast<int>(title)];
 }
 
-void DatabasePane::SetDescription(const QString& text) {
-  txtDBDescription->setText(text);
-  descriptionNamesPlaylists_ = text.contains("m3u");
+}  // namespace
+
+void DatabasePane::SetTitle(PaneTitle title) {
+  title_ = title;
+  lblDBViewTitle->SetCaption(TitleCaption(title));
+}
+
+void DatabasePane::SetDescription(std::string text) {
+  description_ = std::move(text);
+  txtDBDescription->setText(Q(description_));
+  descriptionNamesPlaylists_ = description_.find("m3u") != std::string::npos;
+}
+
+void DatabasePane::SetDescriptionTip(std::string path) {
+  descriptionTip_ = std::move(path);
+  txtDBDescription->setToolTip(Q(descriptionTip_));
+}
+
+void DatabasePane::ShowNote(datafiles::UserDBNote note) {
+  shownNote_ = std::move(note);
+  lblDBCaption->SetCaption(Q(shownNote_.Caption));
+  lblDBSubject->SetCaption(Q(shownNote_.Subject));
+  lblDBProject->SetCaption(Q(shownNote_.Project));
+  lblDBKeywords->SetCaption(Q(shownNote_.Keywords));
+  lblDBPlayers->SetCaption(Q(shownNote_.Players));
 }
 
 void DatabasePane::SetMode(PaneMode mode) {
@@ -275,8 +298,7 @@ void DatabasePane::SetPlayButton(PlayState state) {
 }
 
 DatabasePane::ShownFile DatabasePane::FileOnShow() const {
-  return {db.gCurrentFilePath, txtDBDescription->toolTip().toStdString(), lblDBCaption->Caption(),
-          lblDBLength->Caption()};
+  return {db.gCurrentFilePath, descriptionTip_, Q(shownNote_.Caption), Q(shownLength_)};
 }
 
 void DatabasePane::ShowPlaying() {
@@ -319,7 +341,7 @@ void DatabasePane::ShowStoppedByPlayer() {
 
 void DatabasePane::ShowFileRallysets(const std::function<std::string(const std::string&)>& rallysets) {
   if (!ShowsFileDetail()) return;
-  lblDBRallysets->SetCaption(Q(rallysets(txtDBDescription->toolTip().toStdString())));
+  lblDBRallysets->SetCaption(Q(rallysets(descriptionTip_)));
 }
 
 bool DatabasePane::ShowInventoryForRescan() {
@@ -396,10 +418,10 @@ void DatabasePane::btnSelSearch_Click() {
       b->setEnabled(false);
       b->hide();
     }
-    db.gSavedViewTitle = lblDBViewTitle->Caption().toStdString();
+    db.gSavedViewTitle = TitleCaption(title_);
     savedTitle_ = title_;
-    db.gSavedDescription = txtDBDescription->text().toStdString();
-    db.gSavedDescriptionTip = txtDBDescription->toolTip().toStdString();
+    db.gSavedDescription = description_;
+    db.gSavedDescriptionTip = descriptionTip_;
     db.gSavedStatus1 = lblDBStatus1->Caption().toStdString();
     db.gSavedStatus2 = lblDBStatus2->Caption().toStdString();
     SetTitle(PaneTitle::SearchInventory);
@@ -544,9 +566,22 @@ void DatabasePane::txtDBNote_DblClick(TextBox* box) {
   box->setSelection(0, static_cast<int>(box->text().size()));
 }
 
-void DatabasePane::txtDBNote_LostFocus(TextBox* box, const Label* label) {
+void DatabasePane::txtDBNote_LostFocus(TextBox* box) {
   box->SetBackColor(skin::kBack);
-  box->SetForeColor(box->text() == label->Caption() ? skin::kText : skin::kChanged);
+  box->SetForeColor(box->text() == ShownNoteText(box) ? skin::kText : skin::kChanged);
+}
+
+QString DatabasePane::ShownNoteText(const TextBox* box) const {
+  for (const NoteBox& n : NoteBoxes(*this)) {
+    if (n.box == box) return Q(shownNote_.*n.field);
+  }
+  return {};
+}
+
+datafiles::UserDBNote DatabasePane::TypedNote() const {
+  datafiles::UserDBNote note;
+  for (const NoteBox& n : NoteBoxes(*this)) note.*n.field = n.box->text().toStdString();
+  return note;
 }
 
 int DatabasePane::NoteFieldWidth(const TextBox* box) const {
@@ -557,10 +592,12 @@ int DatabasePane::NoteFieldWidth(const TextBox* box) const {
 }
 
 void DatabasePane::txtDBDescription_OLEStartDrag(QMimeData& Data, Qt::DropActions& AllowedEffects) {
-  // Another program understands the host's own form of the path.
-  const std::string path = txtDBDescription->toolTip().toStdString();
+  // Another program understands the host's own form of the path, byte for byte: a name need
+  // not be UTF-8, which a QString cannot carry.
+  const std::string& path = descriptionTip_;
   const std::string host = platform::HostPathOf(path);
-  Data.setText(Q(host.empty() ? path : host));
+  const std::string& text = host.empty() ? path : host;
+  Data.setData("text/plain", QByteArray(text.data(), static_cast<qsizetype>(text.size())));
   AllowedEffects = Qt::CopyAction;
 }
 
@@ -571,7 +608,7 @@ void DatabasePane::txtDBDescription_MouseMove(int Button, int, int, int) {
     return;
   }
   box->setCursor(platform::LoadResCursor(skin::kHandIcon));
-  if (Button != 1 || box->toolTip().isEmpty()) return;
+  if (Button != 1 || descriptionTip_.empty()) return;
   auto* data = new QMimeData;
   Qt::DropActions allowed = Qt::CopyAction;
   txtDBDescription_OLEStartDrag(*data, allowed);

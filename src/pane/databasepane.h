@@ -136,7 +136,7 @@ class DatabasePane : public QWidget, private DatabasePaneControls {
   // What the player shows of that file while it plays.
   struct ShownFile {
     std::string path;       // as stored
-    std::string shownPath;  // as the description's tip holds it
+    std::string shownPath;  // as the description's tip names it
     QString caption;
     QString length;
   };
@@ -153,7 +153,7 @@ class DatabasePane : public QWidget, private DatabasePaneControls {
   void ShowPlaybackOver();
   // The player area's Stop ended the pane's playback.
   void ShowStoppedByPlayer();
-  // File Detail's Rallysets line, from the shown file's path as the description's tip holds it;
+  // File Detail's Rallysets line, from the shown file's path as the description's tip names it;
   // nothing in another view.
   void ShowFileRallysets(const std::function<std::string(const std::string& shownPath)>& rallysets);
   // Before a rescan of the drives: search entry closes, an edited note ends through its question,
@@ -222,11 +222,11 @@ class DatabasePane : public QWidget, private DatabasePaneControls {
   void grdTotals_MouseMove(int Button, int Shift, int X, int Y);
   void grdTotals_MouseUp(int Button, int Shift, int X, int Y);
   // The five note boxes share their handlers: the edit look while a box has the focus or is
-  // double-clicked, and on leaving it the rest look, its text red when it differs from its
-  // label's caption.
+  // double-clicked, and on leaving it the rest look, its text red when it differs from the
+  // shown note's text.
   void txtDBNote_GotFocus(platform::TextBox* box);
   void txtDBNote_DblClick(platform::TextBox* box);
-  void txtDBNote_LostFocus(platform::TextBox* box, const platform::Label* label);
+  void txtDBNote_LostFocus(platform::TextBox* box);
   // The width in bytes of a note box's field (15, 44, 15, 44, 70); the box takes no more.
   int NoteFieldWidth(const platform::TextBox* box) const;
   // The drag of the shown file's full path out of the description line, in File Detail only
@@ -259,7 +259,14 @@ class DatabasePane : public QWidget, private DatabasePaneControls {
   void SetMode(PaneMode mode);
   void SetPlayButton(PlayState state);
   // The line under the title; whether it names playlists is noted as it is written.
-  void SetDescription(const QString& text);
+  void SetDescription(std::string text);
+  // The line's tip: the full path of the file File Detail shows, empty in the other views.
+  void SetDescriptionTip(std::string path);
+  // The note the five labels show (ShowUserDBRecord's, or the one just saved).
+  void ShowNote(datafiles::UserDBNote note);
+  // The text of the shown note's field that `box` edits; the note the five boxes hold.
+  QString ShownNoteText(const platform::TextBox* box) const;
+  datafiles::UserDBNote TypedNote() const;
 
   DBViewerState db;
   PaneTitle title_ = PaneTitle::None;
@@ -267,6 +274,13 @@ class DatabasePane : public QWidget, private DatabasePaneControls {
   PaneMode mode_ = PaneMode::Browse;
   PlayState play_ = PlayState::Play;
   bool descriptionNamesPlaylists_ = false;  // the line holds "m3u": a list of them, or a search
+  // What the description line, its tip, the note labels and File Detail's length show, kept
+  // here as the program's own bytes: a control holds display text, which loses a name's bytes
+  // that are not UTF-8.
+  std::string description_;
+  std::string descriptionTip_;
+  datafiles::UserDBNote shownNote_;
+  std::string shownLength_;
   PaneHost& host_;
   platform::MediaPlayer& player_;
   Declarations& decl_;

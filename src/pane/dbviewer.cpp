@@ -131,7 +131,7 @@ std::string PercentUsed(const platform::DiskFreeSpace& space) {
 void DatabasePane::StartView(PaneTitle title) {
   SetTitle(title);
   SetDescription("");
-  txtDBDescription->setToolTip("");
+  SetDescriptionTip("");
   lblDBStatus1->SetCaption("");
   lblDBStatus2->SetCaption("");
   ReleasePlayButton();
@@ -236,7 +236,7 @@ void DatabasePane::ShowSystemInventory() {
   // stays on show, and no drive check starts the same failing update again.
   if (rebuilt && loadError != platform::errNone) return;
   const datafiles::InventorySummary& s = db.summary;
-  SetDescription(Q(s.gInvSumHeader));
+  SetDescription(s.gInvSumHeader);
   const int n = db.drives.gDriveCount;
   platform::FlexGrid& g = *grdTotals;
   if (!ShowsSystemInventory(g, db.drives)) DrawSystemInventoryLayout(false);
@@ -298,13 +298,13 @@ void DatabasePane::UpdateInventory() {
   std::int32_t error = datafiles::WriteInventoryFile(files, db.drives.gDriveFileLists, embedded, &player_);
   const bool inventoryWritten = error == platform::errNone;
   if (inventoryWritten) {
-    SetDescription(Q("Last Updated:  " + platform::TodayText() + "  " + platform::NowTimeText()));
-    error = datafiles::SaveInventorySummary(files, txtDBDescription->text().toStdString(), db.drives.gDriveLetters,
-                                            db.drives.gDriveIcons, n, s);
+    const std::string header = "Last Updated:  " + platform::TodayText() + "  " + platform::NowTimeText();
+    SetDescription(header);
+    error = datafiles::SaveInventorySummary(files, header, db.drives.gDriveLetters, db.drives.gDriveIcons, n, s);
     if (error != platform::errNone) messages::ReportSaveFailure(files.gInvSumFile, platform::VbError::DescribeError(error));
   } else {
     // inventory.dat and invsum.dat stay as they were; so does the line that dates them.
-    SetDescription(Q(s.gInvSumHeader));
+    SetDescription(s.gInvSumHeader);
     messages::ReportSaveFailure(files.gInventoryFile, platform::VbError::DescribeError(error));
   }
 
@@ -369,9 +369,8 @@ void DatabasePane::ShowInventoryDetail() {
   platform::FlexGrid& g = *grdTotals;
   auto busyLook = [&] {
     txtDBDescription->SetForeColor(skin::kHighlight);
-    SetDescription(Q("     List of " + db.gTypeFilter +
-                                  (db.gSelectedDrive.empty() ? " files on all drives"
-                                                             : " files on drive " + db.gSelectedDrive)));
+    SetDescription("     List of " + db.gTypeFilter +
+                   (db.gSelectedDrive.empty() ? " files on all drives" : " files on drive " + db.gSelectedDrive));
     lblDBStatus1->SetCaption("Searching database...");
     platform::SetScreenPointer(11);
   };
@@ -455,7 +454,7 @@ void DatabasePane::ShowDriveDetail() {
   PaneWork work(db);
   StartView(PaneTitle::DriveDetail);
   txtDBDescription->SetForeColor(skin::kHighlight);
-  SetDescription(Q("     Volume information for drive " + db.gSelectedDrive));
+  SetDescription("     Volume information for drive " + db.gSelectedDrive);
   lblDBStatus1->SetCaption("Getting drive volume information...");
   platform::SetScreenPointer(11);
   platform::DoEvents();

@@ -14,18 +14,6 @@
 
 using platform::Q;
 
-namespace {
-
-void SetNoteLabels(DatabasePaneControls& p, const datafiles::UserDBNote& note) {
-  p.lblDBCaption->SetCaption(Q(note.Caption));
-  p.lblDBSubject->SetCaption(Q(note.Subject));
-  p.lblDBProject->SetCaption(Q(note.Project));
-  p.lblDBKeywords->SetCaption(Q(note.Keywords));
-  p.lblDBPlayers->SetCaption(Q(note.Players));
-}
-
-}  // namespace
-
 bool DatabasePane::OpenListedFile() {
   platform::FlexGrid& g = *grdTotals;
   const int row = g.Row();
@@ -55,8 +43,8 @@ void DatabasePane::ShowFileDetail() {
   grdTotals->SetVisible(false);
   lblDBFileCover->hide();
   SetTitle(PaneTitle::FileDetail);
-  SetDescription(Q(AbbreviatePath(db.gCurrentFilePath, 40)));
-  txtDBDescription->setToolTip(Q(db.gCurrentFilePath));
+  SetDescription(AbbreviatePath(db.gCurrentFilePath, 40));
+  SetDescriptionTip(db.gCurrentFilePath);
   lblDBStatus1->SetCaption("");
   lblDBStatus2->SetCaption("");
   for (platform::Label* l : {lblDBCaption, lblDBSubject, lblDBProject, lblDBKeywords, lblDBPlayers,
@@ -70,9 +58,9 @@ void DatabasePane::ShowFileDetail() {
 
   const datafiles::UserDBLookup lookup = datafiles::ShowUserDBRecord(db.userdb, decl_.files, db.gCurrentFilePath);
   if (lookup.found) {
-    SetNoteLabels(*this, lookup.note);
+    ShowNote(lookup.note);
   } else {
-    SetNoteLabels(*this, {});
+    ShowNote({});
     lblDBRallysets->SetCaption("");
   }
   host_.ShowFileRallysets();
@@ -99,7 +87,8 @@ void DatabasePane::ShowFileDetail() {
       length = {};
     }
   }
-  lblDBLength->SetCaption(Q(PlayDurationText(length.hours, length.minutes, length.seconds)));
+  shownLength_ = PlayDurationText(length.hours, length.minutes, length.seconds);
+  lblDBLength->SetCaption(Q(shownLength_));
   lblDBChannels->SetCaption(Q(a.gAudioChannels));
   for (std::string* t : {&a.gAudioSampleRate, &a.gAudioBits, &a.gAudioEncoding}) {
     if (t->empty()) *t = "n/a";

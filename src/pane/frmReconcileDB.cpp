@@ -314,11 +314,7 @@ void frmReconcileDB::btnDeleteRecord_Click() {
   if (g.Rows() == 0) return;
   const std::string path = g.TextMatrix(g.Row(), 1);
   if (path.empty()) return;
-  const std::array<std::string, 5> labels = {
-      lblSelectedCaption->Caption().toStdString(), lblSelectedSubject->Caption().toStdString(),
-      lblSelectedProject->Caption().toStdString(), lblSelectedKeywords->Caption().toStdString(),
-      lblSelectedPlayers->Caption().toStdString()};
-  const int answer = platform::MsgBox(inventory::DeleteQuestionText(path, labels),
+  const int answer = platform::MsgBox(inventory::DeleteQuestionText(path, module_.SelectionLines()),
                                       platform::vbYesNo | platform::vbExclamation | platform::vbDefaultButton2,
                                       "Deleting record");
   if (answer != platform::vbYes) return;

@@ -33,7 +33,7 @@ void DatabasePane::EnterEditMode() {
   const auto fields = NoteFields(*this);
   for (auto [box, label] : fields) box->SetForeColor(skin::kText);
   for (auto [box, label] : fields) box->SetBackColor(skin::kBack);
-  for (auto [box, label] : fields) box->setText(label->Caption());
+  for (auto [box, label] : fields) box->setText(ShownNoteText(box));
   for (auto [box, label] : fields) label->hide();
   for (auto [box, label] : fields) box->show();
   for (auto [box, label] : fields) box->setEnabled(true);
@@ -44,7 +44,7 @@ void DatabasePane::EnterEditMode() {
 // Writes the boxes' note (or removes it when all five are empty); false when that failed, and
 // the edit goes on with the texts kept.
 bool DatabasePane::StoreNote() {
-  const std::string path = txtDBDescription->toolTip().toStdString();
+  const std::string path = descriptionTip_;
   datafiles::UserDBNote note{txtDBCaption->text().toStdString(), txtDBSubject->text().toStdString(),
                              txtDBProject->text().toStdString(), txtDBKeywords->text().toStdString(),
                              txtDBPlayers->text().toStdString()};
@@ -62,7 +62,7 @@ bool DatabasePane::StoreNote() {
 void DatabasePane::LeaveEditMode() {
   const auto fields = NoteFields(*this);
   bool changed = false;
-  for (auto [box, label] : fields) changed = changed || box->text() != label->Caption();
+  for (auto [box, label] : fields) changed = changed || box->text() != ShownNoteText(box);
   if (changed) {
     const std::string crlf = std::string(platform::vbCr) + std::string(platform::vbLf);
     const int answer = platform::MsgBox("Changes have been made to the user database." + crlf +
@@ -73,7 +73,7 @@ void DatabasePane::LeaveEditMode() {
     if (answer == platform::vbCancel) return;
     if (answer == platform::vbYes) {
       if (!StoreNote()) return;
-      for (auto [box, label] : fields) label->SetCaption(box->text());
+      ShowNote(TypedNote());
     }
   }
   lblDBStatus1->SetForeColor(skin::kText);

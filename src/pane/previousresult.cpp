@@ -15,7 +15,7 @@ void DatabasePane::ShowPreviousSearchResult() {
   PaneWork work(db);
   SetTitle(PaneTitle::InventoryDetail);
   SetDescription("");
-  txtDBDescription->setToolTip("");
+  SetDescriptionTip("");
   lblDBStatus1->SetCaption("");
   lblDBStatus2->SetCaption("");
   ReleasePlayButton();
@@ -33,7 +33,7 @@ void DatabasePane::ShowPreviousSearchResult() {
     FinishResultView("Previous search result not found", 0);
     return;
   }
-  SetDescription(Q(result.header));
+  SetDescription(result.header);
   datafiles::UserDBContents contents = datafiles::ReadUserDB(decl_.files);
   const datafiles::UserDBIndex notes(contents.records);
   contents.records.clear();
@@ -52,8 +52,8 @@ void DatabasePane::RestoreDBPaneState() {
   title_ = savedTitle_;
   lblDBViewTitle->SetCaption(Q(db.gSavedViewTitle));
   txtDBDescription->SetForeColor(skin::kText);
-  SetDescription(Q(db.gSavedDescription));
-  txtDBDescription->setToolTip(Q(db.gSavedDescriptionTip));
+  SetDescription(db.gSavedDescription);
+  SetDescriptionTip(db.gSavedDescriptionTip);
   lblDBStatus1->SetCaption(Q(db.gSavedStatus1));
   lblDBStatus2->SetCaption(Q(db.gSavedStatus2));
   lblDBSearchTextLabel->setEnabled(false);

@@ -65,6 +65,7 @@ frmReconcileDB* ReconcileDB::WindowOrNull() const { return window_.data(); }
 frmReconcileDB& ReconcileDB::Window() {
   if (!window_) {
     window_ = new frmReconcileDB(*this, owner_ ? owner_->window() : nullptr);
+    selection_ = {};  // a new window shows no orphan's note
     window_->Form_Load();
   }
   return *window_;
@@ -113,13 +114,8 @@ void ReconcileDB::InitMatchesGrid() { PrepareList(*Window().grdMatches); }
 void ReconcileDB::ShowOrphanRecord() {
   frmReconcileDB& w = Window();
   state.gSelectedRecord.reset();
-  platform::Label* const others[] = {w.lblSelectedSubject, w.lblSelectedProject, w.lblSelectedKeywords,
-                                     w.lblSelectedPlayers};
-  auto failed = [&](const char* text) {
-    // Nothing of another note may stand beside the error.
-    w.lblSelectedCaption->SetCaption(text);
-    for (platform::Label* l : others) l->SetCaption("");
-  };
+  // Nothing of another note may stand beside the error.
+  auto failed = [&](const char* text) { ShowSelection({text, "", "", "", ""}); };
   const std::string orphan = CurrentOrphan(*w.grdOrphans);
   const datafiles::UserDBContents notes = datafiles::ReadUserDB(decl.files);
   if (notes.error == platform::errFileNotFound) return failed("ERROR: Database not found");
@@ -133,15 +129,20 @@ void ReconcileDB::ShowOrphanRecord() {
     if (r.Key() != orphan) continue;
     shared.gUserDBFound = true;
     const datafiles::UserDBNote note = datafiles::UserDBNote::OfRecord(r);
-    w.lblSelectedCaption->SetCaption(Q("Caption: " + note.Caption));
-    w.lblSelectedSubject->SetCaption(Q("Subject: " + note.Subject));
-    w.lblSelectedProject->SetCaption(Q("Project: " + note.Project));
-    w.lblSelectedKeywords->SetCaption(Q("Keywords: " + note.Keywords));
-    w.lblSelectedPlayers->SetCaption(Q("Players: " + note.Players));
+    ShowSelection({"Caption: " + note.Caption, "Subject: " + note.Subject, "Project: " + note.Project,
+                   "Keywords: " + note.Keywords, "Players: " + note.Players});
     state.gSelectedRecord = r;
     return;
   }
   failed("ERROR: No data found for this record");
+}
+
+void ReconcileDB::ShowSelection(std::array<std::string, 5> lines) {
+  frmReconcileDB& w = Window();
+  selection_ = std::move(lines);
+  platform::Label* const labels[] = {w.lblSelectedCaption, w.lblSelectedSubject, w.lblSelectedProject,
+                                     w.lblSelectedKeywords, w.lblSelectedPlayers};
+  for (std::size_t k = 0; k < selection_.size(); ++k) labels[k]->SetCaption(Q(selection_[k]));
 }
 
 void ReconcileDB::FindCandidateMatches() {
@@ -246,10 +247,7 @@ bool ReconcileDB::DeleteOrphanRecord() {
 void ReconcileDB::ClearSelectionPane() {
   frmReconcileDB& w = Window();
   w.grdMatches->SetRows(0);
-  for (platform::Label* l : {w.lblSelectedCaption, w.lblSelectedSubject, w.lblSelectedProject, w.lblSelectedKeywords,
-                             w.lblSelectedPlayers}) {
-    l->SetCaption("");
-  }
+  ShowSelection({});
   w.btnDeleteRecord->setEnabled(false);
   w.btnBrowse->setEnabled(false);
   w.btnLink->setEnabled(false);

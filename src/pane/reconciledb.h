@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include <array>
 #include <string>
 
 #include "datafiles/userdb.h"
@@ -42,6 +43,8 @@ class ReconcileDB {
   // True when the chosen orphan's notes are gone; a failure has been told.
   bool DeleteOrphanRecord();
   void ClearSelectionPane();
+  // The five lines the selection pane shows of the chosen orphan's note (or why there is none).
+  const std::array<std::string, 5>& SelectionLines() const { return selection_; }
 
   // The window while it exists; Window() creates it, hidden and loaded, when there is none.
   frmReconcileDB* WindowOrNull() const;
@@ -54,7 +57,10 @@ class ReconcileDB {
   PaneHost& host;
 
  private:
+  void ShowSelection(std::array<std::string, 5> lines);
+
   datafiles::UserDBState& userdb_;
   QWidget* owner_;
+  std::array<std::string, 5> selection_;
   QPointer<frmReconcileDB> window_;
 };

@@ -128,7 +128,7 @@ void DatabasePane::ShowSearchIncludeLine() {
   if (title_ != PaneTitle::SearchInventory) return;
   const datafiles::Preferences& prefs = io_.prefs;
   std::string line = "Include: ";
-  txtDBDescription->setToolTip("");
+  SetDescriptionTip("");
   if (prefs.gSearchAttributes == 1) {
     line += "File attributes";
     if (prefs.gSearchUserDB == 1 || prefs.gSearchChunks == 1) line += ",  ";
@@ -145,7 +145,7 @@ void DatabasePane::ShowSearchIncludeLine() {
     lblDBStatus2->SetCaption("Tools/Preferences menu before continuing");
   } else {
     txtDBDescription->SetForeColor(skin::kText);
-    SetDescription(Q(line));
+    SetDescription(line);
     lblDBStatus1->SetCaption("Enter phrase(s) to search for");
     lblDBStatus2->SetCaption("Separate phrases with commas");
   }
@@ -158,10 +158,10 @@ void DatabasePane::SearchDatabase() {
 
   auto busyLook = [&] {
     SetTitle(PaneTitle::InventoryDetail);
-    txtDBDescription->setToolTip("");
+    SetDescriptionTip("");
     lblDBStatus2->SetCaption("");
     txtDBDescription->SetForeColor(skin::kHighlight);
-    SetDescription(Q("Keyword search: " + searchText));
+    SetDescription("Keyword search: " + searchText);
     platform::SetScreenPointer(11);
   };
   SetTitle(PaneTitle::InventoryDetail);

@@ -1,5 +1,7 @@
 #include "windows/messages.h"
 
+#include <cctype>
+
 #include "platform/core/errors.h"
 #include "platform/core/msgbox.h"
 
@@ -13,6 +15,16 @@ std::string Br() { return std::string(platform::vbLf) + std::string(platform::vb
 constexpr std::string_view kNoteNotSaved = "Note Not Saved";
 constexpr std::string_view kNoteNotDeleted = "Note Not Deleted";
 constexpr std::string_view kNotLinked = "Note Not Linked";
+
+// A note's key holds 100 bytes of the path, which users count in characters: the message says
+// how much the path takes and what a byte is.
+std::string PathTooLongText(std::string_view path) {
+  return "Its full path is too long: a note can be kept for a path of up to " +
+         std::to_string(datafiles::UserDBRecord::kPathWidth) + " bytes, and this one takes " +
+         std::to_string(path.size()) +
+         ". Letters a to z, digits and punctuation take one byte each; letters such as \xC3\xA9 or \xC3\xBC "
+         "take two, some other characters more.";
+}
 
 // What prefs.dat and preset.dat are called in their messages; empty for the others.
 std::string SettingsWhat(DataFile which) {
@@ -83,9 +95,8 @@ void ShowNoteSaveOutcome(const datafiles::NoteSaveOutcome& save) {
     case datafiles::NoteSaveStatus::Saved: return;
     case datafiles::NoteSaveStatus::PathNotKeyable:
       platform::MsgBox("Tolvan cannot keep a note for " + shown + "." + Br() +
-                           (shown.size() > datafiles::UserDBRecord::kPathWidth
-                                ? "Its full path is longer than 100 characters."
-                                : "Its full path ends in a blank."),
+                           (shown.size() > datafiles::UserDBRecord::kPathWidth ? PathTooLongText(shown)
+                                                                               : "Its full path ends in a blank."),
                        platform::vbExclamation, kNoteNotSaved);
       return;
     case datafiles::NoteSaveStatus::FileMissing:
@@ -122,7 +133,7 @@ void ShowLinkRefusal(const inventory::PreparedLink& prepared) {
                            "It was moved or deleted after it was chosen. No note was changed.",
                        platform::vbExclamation, kNotLinked);
       return;
-    case inventory::LinkRefusal::PathTooLong: reason = "Its full path is longer than 100 characters."; break;
+    case inventory::LinkRefusal::PathTooLong: reason = PathTooLongText(plan.refusedPath); break;
     case inventory::LinkRefusal::PathEndsInBlank: reason = "Its full path ends in a blank."; break;
     case inventory::LinkRefusal::PathHasNote: reason = "That file already has a note of its own."; break;
     case inventory::LinkRefusal::None: return;
@@ -149,6 +160,43 @@ bool ShowOrphanNoteDelete(const datafiles::NoteDeleteOutcome& removal) {
                      kNoteNotDeleted);
   }
   return false;
+}
+
+void ShowRefusedDriveEntries(const std::vector<platform::RefusedDriveEntry>& refused, const platform::DriveMap& used) {
+  if (refused.empty()) return;
+  const std::string q = "\"";
+  std::string text = "Tolvan did not take these entries of TOLVAN_DRIVES:";
+  for (const platform::RefusedDriveEntry& e : refused) {
+    // One letter for these faults; shown as the program names drives.
+    const std::string drive =
+        e.letter.empty() ? std::string() : std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(e.letter[0])))) + ":";
+    text += Br() + q + e.entry + q + ": ";
+    switch (e.fault) {
+      case platform::DriveEntryFault::NoEquals:
+        text += "it has no " + q + "=" + q + " between a drive letter and a folder. " + q + ";" + q +
+                " separates the entries, so a folder whose name holds a " + q + ";" + q + " cannot be given.";
+        break;
+      case platform::DriveEntryFault::BadLetter:
+        text += e.letter.empty() ? "it gives no drive letter before " + q + "=" + q + "."
+                                 : q + e.letter + q + " is not a drive letter from A to Z.";
+        break;
+      case platform::DriveEntryFault::NoFolder: text += "it gives no folder for drive " + drive + "."; break;
+      case platform::DriveEntryFault::RelativeFolder:
+        text += "the folder " + q + e.folder + q + " is not a full path; a full path starts with " + q + "/" + q + ".";
+        break;
+      case platform::DriveEntryFault::RepeatedLetter:
+        text += "drive " + drive + " is given more than once, so none of its folders is used.";
+        break;
+    }
+  }
+  text += Br() + Br();
+  if (used.drives().empty()) {
+    text += "No drive was given correctly: Tolvan uses no drive and scans no folder.";
+  } else {
+    text += "Tolvan uses only the drives given correctly, and scans no other folder:";
+    for (const platform::MappedDrive& d : used.drives()) text += Br() + std::string(1, d.letter) + ":  " + d.hostRoot;
+  }
+  platform::MsgBox(text, platform::vbExclamation, "Drives Not Mapped");
 }
 
 }  // namespace messages

@@ -5,11 +5,13 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "datafiles/inventoryfiles.h"
 #include "datafiles/outcome.h"
 #include "datafiles/userdb.h"
 #include "inventory/reconcilelogic.h"
+#include "platform/core/drives.h"
 
 namespace messages {
 
@@ -38,5 +40,9 @@ void ShowNoteDeleteOutcome(const datafiles::NoteDeleteOutcome& removal);
 void ShowLinkRefusal(const inventory::PreparedLink& prepared);
 bool ShowLinkWrite(const inventory::LinkWrite& write);
 bool ShowOrphanNoteDelete(const datafiles::NoteDeleteOutcome& removal);
+
+// At the start: the entries of TOLVAN_DRIVES that were not taken, each with why, and the drives
+// that are used. Nothing when every entry was taken.
+void ShowRefusedDriveEntries(const std::vector<platform::RefusedDriveEntry>& refused, const platform::DriveMap& used);
 
 }  // namespace messages

@@ -389,7 +389,7 @@ TEST_P(IncludeLine, NamesTheOptionsInForce) {
   Machine({});
   Open();
   PaneTestAccess::ShowTitle(W().Pane(), "Search Inventory");
-  PaneUi(W().Pane()).txtDBDescription->setToolTip("C:\\shown.wav");
+  PaneTestAccess::ShowDescriptionTip(W().Pane(), "C:\\shown.wav");
   state.io.prefs.gSearchAttributes = GetParam().options[0];
   state.io.prefs.gSearchUserDB = GetParam().options[1];
   state.io.prefs.gSearchChunks = GetParam().options[2];
@@ -760,7 +760,9 @@ TEST_F(PaneView, NoteBoxesShowTheEditLookAndMarkAChangedValueRed) {
   Machine({});
   Open();
   platform::TextBox* box = PaneUi(W().Pane()).txtDBSubject;
-  PaneUi(W().Pane()).lblDBSubject->SetCaption("Second Set");
+  datafiles::UserDBNote shown;
+  shown.Subject = "Second Set";
+  PaneTestAccess::ShowNote(W().Pane(), shown);
   box->setText("Second Set");
   W().Pane().txtDBNote_GotFocus(box);
   EXPECT_EQ(box->BackColor(), kBusy);
@@ -771,7 +773,7 @@ TEST_F(PaneView, NoteBoxesShowTheEditLookAndMarkAChangedValueRed) {
   } const leaves[] = {{"Second Set", kSkinText}, {"second Set", kRed}, {"Second Set ", kRed}, {"", kRed}};
   for (const auto& l : leaves) {
     box->setText(l.text);
-    W().Pane().txtDBNote_LostFocus(box, PaneUi(W().Pane()).lblDBSubject);
+    W().Pane().txtDBNote_LostFocus(box);
     EXPECT_EQ(box->BackColor(), kSkinBack) << l.text;
     EXPECT_EQ(box->ForeColor(), l.fore) << l.text;
   }
@@ -801,6 +803,45 @@ TEST_F(PaneView, NoteBoxesTakeNoMoreBytesThanTheirFields) {
     EXPECT_EQ(f.box->text().size(), f.width / 2) << "whole characters only";
     EXPECT_LE(f.box->text().toUtf8().size(), f.width);
   }
+}
+
+// ---- a file whose name is not UTF-8: the host allows it, and the program keeps its bytes
+
+const std::string kLatin1Path = "C:\\Music\\caf\xE9.wav";
+
+TEST_F(PaneView, ANoteOfAFileWhoseNameIsNotUtf8IsSavedUnderItsOwnBytesAndFoundAgain) {
+  Machine({kLatin1Path});
+  Open();
+  OpenFromList(kLatin1Path);
+  W().Pane().btnUpdate_Click();
+  PaneUi(W().Pane()).txtDBCaption->setText("Corner");
+  boxes.Answer(platform::vbYes);
+  W().Pane().btnUpdate_Click();
+  ASSERT_EQ(boxes.shown().size(), 1u) << "the question alone, no Note Not Saved";
+  EXPECT_EQ(boxes.shown()[0].title, "User database values have changed");
+  EXPECT_EQ(drives.Read(Files().gUserDBFile), Note(kLatin1Path, "Corner").Bytes());
+  EXPECT_FALSE(W().Pane().EditsNote());
+
+  W().Pane().btnSelDetail_Click();
+  EXPECT_EQ(Grid().TextMatrix(RowOf(kLatin1Path), 0), "  " + k187) << "the list marks its note";
+  OpenFromList(kLatin1Path);
+  EXPECT_EQ(PaneUi(W().Pane()).lblDBCaption->Caption(), "Corner");
+}
+
+TEST_F(PaneView, TheGroupsAndTheDraggedPathOfAFileWhoseNameIsNotUtf8AreItsOwn) {
+  Machine({kLatin1Path});
+  Open();
+  state.io.presets.gPresetPaths[4] = kLatin1Path;
+  std::vector<QByteArray> drags;
+  SetDragStarter([&](QWidget*, QMimeData* data, Qt::DropActions) {
+    drags.push_back(data->data("text/plain"));
+    delete data;
+  });
+  OpenFromList(kLatin1Path);
+  EXPECT_EQ(PaneUi(W().Pane()).lblDBRallysets->Caption(), "[5]");
+  W().Pane().txtDBDescription_MouseMove(1, 0, 0, 0);
+  const std::string host = drives.Host(kLatin1Path);
+  EXPECT_EQ(drags, std::vector<QByteArray>{QByteArray(host.data(), static_cast<qsizetype>(host.size()))});
 }
 
 // ---- the drag out of the description line

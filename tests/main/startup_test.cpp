@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <filesystem>
@@ -8,10 +9,13 @@
 #include "datafiles/inventoryline.h"
 #include "main/declarations.h"
 #include "main/frmSplash.h"
+#include "main/startup.h"
 #include "mainwindow/frmLauncher.h"
 #include "pane/databasepane.h"
 #include "support/pane_access.h"
+#include "platform/core/drives.h"
 #include "platform/core/files.h"
+#include "platform/core/msgbox.h"
 #include "platform/core/textrecords.h"
 #include "platform/qt/eventpump.h"
 #include "platform/qt/grid.h"
@@ -26,6 +30,61 @@ TEST(AppPath, IsTheProgramFolderWithOneTrailingBackslash) {
   EXPECT_EQ(AppPathFromHost("/no/such/drive"), "");
   EXPECT_EQ(datafiles::DataFileNames::InFolder(AppPathFromHost(drives.Host("C:\\")) + "data\\").gPrefsFile,
             "C:\\data\\prefs.dat");
+}
+
+// ---- the drive map at the start
+
+class StartWithDriveMap : public ::testing::Test {
+ protected:
+  testing_support::TempDrives drives{"C"};
+  testing_support::ScriptedMessageBoxes boxes;
+  QTemporaryDir elsewhere;  // the program's folder, on none of the drives: the start ends after its boxes
+
+  StartOutcome Start(const std::string& mapText) {
+    const platform::DriveMapText read = platform::ReadDriveMapText(mapText);
+    platform::SetDriveMap(read.map);
+    return Main(elsewhere.path(), nullptr, read.refused);
+  }
+};
+
+TEST_F(StartWithDriveMap, NamesEveryEntryItDidNotTakeInOneBoxBeforeAnythingElse) {
+  boxes.Answer(platform::vbOK);
+  boxes.Answer(platform::vbOK);
+  const std::string c = drives.Host("C:\\");
+  EXPECT_EQ(Start("C=" + c + ";D=music;y;E=/a;e:=/b;7=/c;=/d;F="), StartOutcome::NoDrive);
+  ASSERT_EQ(boxes.shown().size(), 2u);
+  EXPECT_EQ(boxes.shown()[0].title, "Drives Not Mapped");
+  EXPECT_EQ(boxes.shown()[0].style, platform::vbExclamation);
+  EXPECT_EQ(boxes.shown()[0].text,
+            "Tolvan did not take these entries of TOLVAN_DRIVES:\n\r"
+            "\"D=music\": the folder \"music\" is not a full path; a full path starts with \"/\".\n\r"
+            "\"y\": it has no \"=\" between a drive letter and a folder. \";\" separates the entries, so a folder "
+            "whose name holds a \";\" cannot be given.\n\r"
+            "\"E=/a\": drive E: is given more than once, so none of its folders is used.\n\r"
+            "\"e:=/b\": drive E: is given more than once, so none of its folders is used.\n\r"
+            "\"7=/c\": \"7\" is not a drive letter from A to Z.\n\r"
+            "\"=/d\": it gives no drive letter before \"=\".\n\r"
+            "\"F=\": it gives no folder for drive F:.\n\r\n\r"
+            "Tolvan uses only the drives given correctly, and scans no other folder:\n\rC:  " + c);
+  EXPECT_NE(boxes.shown()[1].text.find("lies on none of its drives"), std::string::npos) << "told after the map";
+}
+
+TEST_F(StartWithDriveMap, WithNoEntryTakenSaysItUsesNoDrive) {
+  boxes.Answer(platform::vbOK);
+  boxes.Answer(platform::vbOK);
+  EXPECT_EQ(Start("C=relative"), StartOutcome::NoDrive);
+  ASSERT_EQ(boxes.shown().size(), 2u);
+  EXPECT_EQ(boxes.shown()[0].text,
+            "Tolvan did not take these entries of TOLVAN_DRIVES:\n\r"
+            "\"C=relative\": the folder \"relative\" is not a full path; a full path starts with \"/\".\n\r\n\r"
+            "No drive was given correctly: Tolvan uses no drive and scans no folder.");
+}
+
+TEST_F(StartWithDriveMap, SaysNothingOfAMapWhoseEntriesWereAllTaken) {
+  boxes.Answer(platform::vbOK);
+  EXPECT_EQ(Start("C=" + drives.Host("C:\\") + ";"), StartOutcome::NoDrive);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_NE(boxes.shown()[0].text.find("lies on none of its drives"), std::string::npos);
 }
 
 class SplashTest : public AppFixture {

@@ -215,7 +215,7 @@ TEST_P(EditorStart, PassesTheShownFileOnlyInFileDetailWithThePreferenceOn) {
   state.io.prefs.gWaveEditorPath = "D:\\Tools\\wave edit";
   state.io.prefs.gExportFile = GetParam().exportFile;
   PaneTestAccess::ShowTitle(window->Pane(), GetParam().viewTitle);
-  PaneUi(window->Pane()).txtDBDescription->setToolTip("D:\\Music\\my song.wav");
+  PaneTestAccess::ShowDescriptionTip(window->Pane(), "D:\\Music\\my song.wav");
   PaneDb(MainPane()).gCurrentFilePath = "D:\\Music\\my song.wav";
   window->btnEditor->click();
   ASSERT_EQ(starter.starts().size(), 1u);

@@ -143,4 +143,25 @@ TEST_F(PlayerAlone, StopWithNothingPlayedOnlyFocusesTheTree) {
   EXPECT_TRUE(player.calls.empty());
 }
 
+// Whether a playback runs or ended less than a second ago is the area's own knowledge: the
+// status label only shows it.
+TEST_F(PlayerAlone, StopGoesByThePlaybackAndNotByTheStatusCaption) {
+  Ui().lblPlayStatus->SetCaption("Stopped");  // no playback wrote it
+  Ui().btnStop->click();
+  EXPECT_EQ(host.asked, (std::vector<std::string>{"focus tree"}));
+  EXPECT_TRUE(player.calls.empty());
+
+  host.asked.clear();
+  Steps steps(5, [this] {
+    player.Advance(1);
+    return player.CurrentPosition() >= 3;
+  }, Rescue(), 3000);
+  area->PlayPreset(2);
+  ASSERT_TRUE(Ui().timPlayStopped->Enabled()) << "ended, the reset still to come";
+  Ui().lblPlayStatus->SetCaption("");
+  Ui().btnStop->click();
+  EXPECT_EQ(host.asked, (std::vector<std::string>{"starting", "stopped by user", "focus tree"}));
+  EXPECT_TRUE(PlayerStateOf(*area).gStopRequested);
+}
+
 }  // namespace

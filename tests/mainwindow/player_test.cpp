@@ -474,8 +474,9 @@ TEST_P(PlayLabel, PlaysTheShownFileAndStopsIt) {
   const std::string path = "D:\\Music\\Live Recordings 2026\\Second Set\\opening song.wav";
   player.SetDuration(path, 30);
   ShowInFileDetail(window->Pane(), path, true);
-  PaneUi(window->Pane()).lblDBCaption->SetCaption("Opening");
-  PaneUi(window->Pane()).lblDBLength->SetCaption(" 0h 0m 30s");
+  datafiles::UserDBNote note;
+  note.Caption = "Opening";
+  PaneTestAccess::ShowNote(window->Pane(), note, " 0h 0m 30s");
   Steps steps(5, [this] {
     EXPECT_EQ(PaneUi(window->Pane()).btnPlay->Caption(), "Stop");
     EXPECT_EQ(PaneUi(window->Pane()).btnPlay->BackColor(), 0xDCu);

@@ -414,6 +414,30 @@ TEST_F(PreferencesTest, TheEditorIsChosenInTheOpenDialog) {
   EXPECT_FALSE(f->IsOpen());
 }
 
+// Host paths need not be UTF-8: the window shows such a path as best it can and stores its bytes.
+TEST_F(PreferencesTest, PathsThatAreNotUtf8AreStoredByteForByte) {
+  const std::string folder = "D:\\Music\\Caf\xE9", editor = "D:\\Tools\\\xE9" "dit";
+  drives.MakeFolder(folder + "\\");
+  Prefs().gBrowsePath = folder;
+  Prefs().gWaveEditorPath = editor;
+  Store();
+  auto f = Open();
+  f->CaptionLabel_Click(f->chkAttributes);
+  f->btnApply_Click();
+  EXPECT_EQ(Prefs().gBrowsePath, folder) << "shown, not edited";
+  EXPECT_EQ(Prefs().gWaveEditorPath, editor) << "shown, not edited";
+
+  // Another editor whose name shows alike is a change all the same.
+  const std::string other = "D:\\Tools\\\xE8" "dit";
+  dialogs.Choose(other);
+  f->btnBrowseEditor_Click();
+  EXPECT_EQ(f->lblWaveEditorPath->ForeColor(), kRed);
+  EXPECT_TRUE(f->btnApply->isEnabled());
+  f->btnOK_Click();
+  EXPECT_EQ(Prefs().gWaveEditorPath, other);
+  EXPECT_EQ(PrefsDat(), datafiles::PrefsLine(Prefs()));
+}
+
 TEST_F(PreferencesTest, ADialogErrorIsShownUnderTheProgramsTitle) {
   auto f = Open();
   const QString before = f->lblWaveEditorPath->Caption();

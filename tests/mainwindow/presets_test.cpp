@@ -243,7 +243,7 @@ TEST_P(Rallysets, ListPresetsThenGroupsOnlyInFileDetail) {
     liveEntry->tag = shown;
   }
   PaneTestAccess::ShowTitle(window->Pane(), GetParam().view);
-  PaneUi(window->Pane()).txtDBDescription->setToolTip(QString::fromStdString(shown));
+  PaneTestAccess::ShowDescriptionTip(window->Pane(), shown);
   PaneUi(window->Pane()).lblDBRallysets->SetCaption("before");
   window->ShowFileRallysets();
   EXPECT_EQ(PaneUi(window->Pane()).lblDBRallysets->Caption().toStdString(), GetParam().expected);

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/core/drives.h"
 
 using platform::DriveMap;
@@ -11,6 +17,65 @@ TEST(DriveMap, ParsesTheEnvironmentForm) {
   EXPECT_EQ(map.drives()[0].hostRoot, "/home/me/music");
   EXPECT_EQ(map.drives()[1].letter, 'D');
   EXPECT_EQ(map.drives()[2].hostRoot, "/net/share");
+}
+
+// What a map text gives: the drives taken ("C=/x"), and each entry refused with why.
+struct MapTextCase {
+  const char* name;
+  const char* text;
+  std::vector<std::string> drives;
+  std::vector<std::pair<std::string, platform::DriveEntryFault>> refused;
+};
+
+void PrintTo(const MapTextCase& c, std::ostream* os) { *os << c.text; }
+
+class MapText : public ::testing::TestWithParam<MapTextCase> {};
+
+TEST_P(MapText, TakesTheGoodEntriesAndNamesEveryOtherWithWhy) {
+  const platform::DriveMapText read = platform::ReadDriveMapText(GetParam().text);
+  std::vector<std::string> drives;
+  for (const auto& d : read.map.drives()) drives.push_back(std::string(1, d.letter) + "=" + d.hostRoot);
+  EXPECT_EQ(drives, GetParam().drives);
+  std::vector<std::pair<std::string, platform::DriveEntryFault>> refused;
+  for (const auto& r : read.refused) refused.emplace_back(r.entry, r.fault);
+  EXPECT_EQ(refused, GetParam().refused);
+}
+
+using F = platform::DriveEntryFault;
+INSTANTIATE_TEST_SUITE_P(
+    Table, MapText,
+    ::testing::Values(
+        MapTextCase{"Good", "D=/media/usb;c=/home/me/music/; E: =/net/share", {"C=/home/me/music", "D=/media/usb", "E=/net/share"}, {}},
+        MapTextCase{"RelativeFolder", "C=/a;D=music", {"C=/a"}, {{"D=music", F::RelativeFolder}}},
+        MapTextCase{"FolderAfterABlank", "C= /a", {}, {{"C= /a", F::RelativeFolder}}},
+        MapTextCase{"NoFolder", "C=/a;D=", {"C=/a"}, {{"D=", F::NoFolder}}},
+        MapTextCase{"BadLetter", "1=/a;CD=/b;=/c;\xC3\x84=/d;E=/e", {"E=/e"},
+                    {{"1=/a", F::BadLetter}, {"CD=/b", F::BadLetter}, {"=/c", F::BadLetter}, {"\xC3\x84=/d", F::BadLetter}}},
+        MapTextCase{"RepeatedLetter", "C=/a;D=/b;d:=/c;E=/e", {"C=/a", "E=/e"},
+                    {{"D=/b", F::RepeatedLetter}, {"d:=/c", F::RepeatedLetter}}},
+        MapTextCase{"RepeatedLetterOneOfThemBad", "D=b;D=/c", {}, {{"D=b", F::RelativeFolder}, {"D=/c", F::RepeatedLetter}}},
+        MapTextCase{"EmptyEntries", ";C=/a;; ;D=/b;", {"C=/a", "D=/b"}, {}},
+        MapTextCase{"NoEquals", "D=/music/x;y", {"D=/music/x"}, {{"y", F::NoEquals}}},
+        MapTextCase{"NothingGood", "music;C=relative", {}, {{"music", F::NoEquals}, {"C=relative", F::RelativeFolder}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Set and not empty, the variable is the whole map: a text with no good entry maps no drive
+// rather than the host's mount table.
+TEST(DriveMapFromEnvironment, TakesOnlyTheVariablesGoodEntries) {
+  const char* before = std::getenv("TOLVAN_DRIVES");
+  const std::optional<std::string> kept = before ? std::optional<std::string>(before) : std::nullopt;
+  ASSERT_EQ(setenv("TOLVAN_DRIVES", "C=relative;y", 1), 0);
+  const platform::DriveMapText read = platform::DriveMapFromEnvironment();
+  EXPECT_TRUE(read.map.drives().empty());
+  EXPECT_EQ(read.refused.size(), 2u);
+  ASSERT_EQ(setenv("TOLVAN_DRIVES", "D=/srv/d;C=/srv/c", 1), 0);
+  EXPECT_EQ(platform::DriveMapFromEnvironment().map.LogicalDriveStrings(), std::string("C:\\\0D:\\\0\0", 9));
+  unsetenv("TOLVAN_DRIVES");
+  const platform::DriveMapText host = platform::DriveMapFromEnvironment();
+  ASSERT_FALSE(host.map.drives().empty());
+  EXPECT_EQ(host.map.drives()[0].hostRoot, "/") << "unset, the host's mount table";
+  EXPECT_TRUE(host.refused.empty());
+  if (kept) setenv("TOLVAN_DRIVES", kept->c_str(), 1);
 }
 
 struct Translation {

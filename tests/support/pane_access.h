@@ -26,6 +26,14 @@ class PaneTestAccess {
     }
     p.lblDBViewTitle->SetCaption(caption);
   }
+  // The description line's tip as File Detail leaves it: the shown file's path.
+  static void ShowDescriptionTip(DatabasePane& p, const std::string& path) { p.SetDescriptionTip(path); }
+  // The note File Detail shows, and its play length.
+  static void ShowNote(DatabasePane& p, const datafiles::UserDBNote& note, const std::string& length = {}) {
+    p.ShowNote(note);
+    p.shownLength_ = length;
+    p.lblDBLength->SetCaption(QString::fromStdString(length));
+  }
   // The Play button as a view leaves it: "", "Play" or "Stop".
   static void ShowPlayButton(DatabasePane& p, const QString& caption) {
     p.SetPlayButton(caption == "Stop" ? PlayState::Stop : caption == "Play" ? PlayState::Play : PlayState::Away);
@@ -40,7 +48,7 @@ inline DBViewerState& PaneDb(DatabasePane& p) { return PaneTestAccess::State(p);
 inline void ShowInFileDetail(DatabasePane& p, const std::string& path, bool playable = false) {
   PaneTestAccess::ShowTitle(p, "File Detail");
   PaneDb(p).gCurrentFilePath = path;
-  PaneUi(p).txtDBDescription->setToolTip(QString::fromStdString(path));
+  PaneTestAccess::ShowDescriptionTip(p, path);
   if (!playable) return;
   PaneTestAccess::ShowPlayButton(p, "Play");
   PaneUi(p).btnPlay->setEnabled(true);

@@ -65,6 +65,12 @@ inventory::PreparedLink Refused(inventory::LinkRefusal refusal, std::string refu
 
 const std::string kDiskFull = platform::VbError::DescribeError(platform::errDiskFull);
 const std::string kLongPath = "C:\\" + std::string(94, 'n') + ".wav";  // 101 bytes
+// 95 characters, six of them a two-byte "\xC3\xBC": 101 bytes.
+const std::string kUmlautPath = "C:\\" + std::string(82, 'n') + "\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC.wav";
+const std::string kTooLong =
+    "Its full path is too long: a note can be kept for a path of up to 100 bytes, and this one takes 101. Letters a "
+    "to z, digits and punctuation take one byte each; letters such as \xC3\xA9 or \xC3\xBC take two, some other "
+    "characters more.";
 
 class Messages : public ::testing::TestWithParam<MessageCase> {
  protected:
@@ -155,8 +161,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "Data File Missing"},
         MessageCase{"NotePathLongerThanTheKey",
                     [] { messages::ShowNoteSaveOutcome(NoteSave(datafiles::NoteSaveStatus::PathNotKeyable, kLongPath)); },
-                    "Tolvan cannot keep a note for " + kLongPath + ".\n\rIts full path is longer than 100 characters.",
-                    "Note Not Saved"},
+                    "Tolvan cannot keep a note for " + kLongPath + ".\n\r" + kTooLong, "Note Not Saved"},
+        MessageCase{"NotePathOfFewerCharactersThanTheKeyButMoreBytes",
+                    [] {
+                      messages::ShowNoteSaveOutcome(NoteSave(datafiles::NoteSaveStatus::PathNotKeyable, kUmlautPath));
+                    },
+                    "Tolvan cannot keep a note for " + kUmlautPath + ".\n\r" + kTooLong, "Note Not Saved"},
         MessageCase{"NotePathEndingInABlank",
                     [] {
                       messages::ShowNoteSaveOutcome(NoteSave(datafiles::NoteSaveStatus::PathNotKeyable, "C:\\x\\a.wav "));
@@ -188,8 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "Note Not Linked"},
         MessageCase{"LinkTooLong",
                     [] { messages::ShowLinkRefusal(Refused(inventory::LinkRefusal::PathTooLong, kLongPath)); },
-                    "Tolvan cannot link the note of C:\\old\\a.wav to " + kLongPath +
-                        ".\n\rIts full path is longer than 100 characters. No note was changed.",
+                    "Tolvan cannot link the note of C:\\old\\a.wav to " + kLongPath + ".\n\r" + kTooLong +
+                        " No note was changed.",
                     "Note Not Linked"},
         MessageCase{"LinkEndsInBlank",
                     [] { messages::ShowLinkRefusal(Refused(inventory::LinkRefusal::PathEndsInBlank, "C:\\b.wav ")); },

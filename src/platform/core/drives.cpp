@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 
 #include "platform/core/mounts.h"
@@ -63,25 +64,71 @@ DriveMap::DriveMap(std::vector<MappedDrive> drives) {
   }
 }
 
-DriveMap DriveMap::Parse(std::string_view mapText) {
-  std::vector<MappedDrive> drives;
-  size_t start = 0;
+DriveMap DriveMap::Parse(std::string_view mapText) { return ReadDriveMapText(mapText).map; }
+
+DriveMapText ReadDriveMapText(std::string_view mapText) {
+  struct Entry {
+    std::string_view text;
+    std::string letter;
+    std::string folder;
+    std::optional<DriveEntryFault> fault;
+  };
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  std::vector<Entry> entries;
+  std::size_t start = 0;
   while (start <= mapText.size()) {
-    size_t end = mapText.find(';', start);
+    std::size_t end = mapText.find(';', start);
     if (end == std::string_view::npos) end = mapText.size();
-    std::string_view entry = mapText.substr(start, end - start);
-    size_t eq = entry.find('=');
-    if (eq != std::string_view::npos && eq >= 1) {
-      std::string_view letter = entry.substr(0, eq);
-      while (!letter.empty() && letter.front() == ' ') letter.remove_prefix(1);
-      if (!letter.empty() && letter.back() == ':') letter.remove_suffix(1);
-      if (letter.size() == 1 && std::isalpha(static_cast<unsigned char>(letter[0]))) {
-        drives.push_back({letter[0], std::string(entry.substr(eq + 1))});
-      }
-    }
+    const std::string_view text = mapText.substr(start, end - start);
     start = end + 1;
+    if (std::all_of(text.begin(), text.end(), blank)) continue;
+    Entry e{text, {}, {}, {}};
+    const std::size_t eq = text.find('=');
+    if (eq == std::string_view::npos) {
+      e.fault = DriveEntryFault::NoEquals;
+      entries.push_back(std::move(e));
+      continue;
+    }
+    std::string_view letter = text.substr(0, eq);
+    while (!letter.empty() && blank(letter.front())) letter.remove_prefix(1);
+    while (!letter.empty() && blank(letter.back())) letter.remove_suffix(1);
+    if (!letter.empty() && letter.back() == ':') letter.remove_suffix(1);
+    e.letter = std::string(letter);
+    e.folder = std::string(text.substr(eq + 1));
+    const char c = letter.size() == 1 ? letter[0] : '\0';
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) {
+      e.fault = DriveEntryFault::BadLetter;
+    } else if (e.folder.empty()) {
+      e.fault = DriveEntryFault::NoFolder;
+    } else if (e.folder.front() != '/') {
+      e.fault = DriveEntryFault::RelativeFolder;
+    }
+    entries.push_back(std::move(e));
   }
-  return DriveMap(std::move(drives));
+
+  // A letter given twice leaves it open which folder was meant: none is taken. An entry wrong
+  // in itself is refused for that.
+  auto upper = [](const std::string& letter) { return std::toupper(static_cast<unsigned char>(letter[0])); };
+  for (Entry& e : entries) {
+    if (e.fault) continue;
+    const auto same = std::count_if(entries.begin(), entries.end(), [&](const Entry& other) {
+      return other.fault != DriveEntryFault::NoEquals && other.fault != DriveEntryFault::BadLetter &&
+             upper(other.letter) == upper(e.letter);
+    });
+    if (same > 1) e.fault = DriveEntryFault::RepeatedLetter;
+  }
+
+  DriveMapText read;
+  std::vector<MappedDrive> drives;
+  for (Entry& e : entries) {
+    if (e.fault) {
+      read.refused.push_back({std::string(e.text), *e.fault, std::move(e.letter), std::move(e.folder)});
+    } else {
+      drives.push_back({e.letter[0], std::move(e.folder)});
+    }
+  }
+  read.map = DriveMap(std::move(drives));
+  return read;
 }
 
 DriveMap DriveMap::FromMountTable(std::string_view procMounts, bool (*isFolder)(const std::string&)) {
@@ -111,12 +158,14 @@ DriveMap DriveMap::FromMountTable(std::string_view procMounts, bool (*isFolder)(
   return DriveMap(std::move(drives));
 }
 
-DriveMap DriveMap::FromEnvironment() {
-  if (const char* mapText = std::getenv("TOLVAN_DRIVES"); mapText && *mapText) return Parse(mapText);
+DriveMap DriveMap::FromEnvironment() { return DriveMapFromEnvironment().map; }
+
+DriveMapText DriveMapFromEnvironment() {
+  if (const char* mapText = std::getenv("TOLVAN_DRIVES"); mapText && *mapText) return ReadDriveMapText(mapText);
   std::ifstream mounts("/proc/self/mounts");
   std::stringstream text;
   text << mounts.rdbuf();
-  return FromMountTable(text.str());
+  return {DriveMap::FromMountTable(text.str()), {}};
 }
 
 const MappedDrive* DriveMap::find(char letter) const {

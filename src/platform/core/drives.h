@@ -20,14 +20,14 @@ class DriveMap {
   DriveMap() = default;
   explicit DriveMap(std::vector<MappedDrive> drives);
 
-  // "C=/path/one;D=/path/two". Entries that are malformed are skipped.
+  // "C=/path/one;D=/path/two": the entries ReadDriveMapText takes.
   static DriveMap Parse(std::string_view mapText);
   // The default map: C: is "/", each further mounted disk, removable medium or network
   // share takes the next letter, in the order of their mount points.
   // `isFolder` tells real folders from file bind mounts (stat by default).
   static DriveMap FromMountTable(std::string_view procMounts,
                                  bool (*isFolder)(const std::string&) = nullptr);
-  // TOLVAN_DRIVES when set, else the host's mount table.
+  // The map of DriveMapFromEnvironment, without what it refused.
   static DriveMap FromEnvironment();
 
   const std::vector<MappedDrive>& drives() const { return drives_; }
@@ -45,6 +45,34 @@ class DriveMap {
  private:
   std::vector<MappedDrive> drives_;  // sorted by letter, at most one per letter
 };
+
+// Why an entry of a drive map text was not taken.
+enum class DriveEntryFault {
+  NoEquals,        // no "=" between a letter and a folder
+  BadLetter,       // the part before "=" is not one letter A to Z (a ":" after it may follow)
+  NoFolder,        // nothing after "="
+  RelativeFolder,  // the folder does not start with "/"
+  RepeatedLetter,  // the letter is given by more than one entry: none of them is taken
+};
+
+struct RefusedDriveEntry {
+  std::string entry;  // as written, between its ";"
+  DriveEntryFault fault;
+  std::string letter;  // the part before "=", blanks and one ":" removed
+  std::string folder;  // the part after "="
+};
+
+// A drive map text read: the drives of the entries taken, and every entry refused, in the
+// order written. Empty entries (";;", a ";" at the end) name nothing and are passed over.
+struct DriveMapText {
+  DriveMap map;
+  std::vector<RefusedDriveEntry> refused;
+};
+DriveMapText ReadDriveMapText(std::string_view mapText);
+
+// TOLVAN_DRIVES when it is set and not empty: its good entries and nothing else, also when
+// it holds no good one. Else the host's mount table.
+DriveMapText DriveMapFromEnvironment();
 
 // The map the running program uses; set once at start (tests set their own).
 const DriveMap& CurrentDriveMap();
