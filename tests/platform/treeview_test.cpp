@@ -182,3 +182,29 @@ TEST_F(TreeViewTest, AClickOfEitherButtonKeepsTheSidewaysScroll) {
     EXPECT_EQ(view.itemAt(on), item) << "the node is still under the pointer";
   }
 }
+
+// Qt hands its current item to a neighbour when rows leave or move; the widget's current and
+// selected item stay the model's selected node, which the program acts on.
+TEST_F(TreeViewTest, TheHighlightedRowIsTheSelectedNodeWhateverMovesOrGoes) {
+  TreeNode* other = tree().Add(root, Rel::Last, "o", "Other", "clsdfold");
+  TreeNode* last = tree().Add(root, Rel::Last, "l", "Last", "clsdfold");
+  auto expectHighlightOn = [this](const TreeNode* node) {
+    QTreeWidgetItem* item = view.ItemOf(node);
+    EXPECT_EQ(view.currentItem(), item);
+    EXPECT_EQ(view.selectedItems(), item ? QList<QTreeWidgetItem*>{item} : QList<QTreeWidgetItem*>{});
+  };
+  tree().Select(group);
+  ASSERT_TRUE(tree().MoveToLastChild(group, other));
+  expectHighlightOn(group);
+  EXPECT_TRUE(view.ItemOf(other)->isExpanded()) << "its new group open";
+  EXPECT_TRUE(view.viewport()->rect().contains(view.visualItemRect(view.ItemOf(group)))) << "in sight";
+  tree().Remove(last);  // a row below it goes
+  expectHighlightOn(group);
+  tree().Add(other, Rel::Next, "n", "New", "clsdfold");
+  expectHighlightOn(group);
+  tree().Remove(other);  // with it
+  expectHighlightOn(tree().Selected());
+  EXPECT_EQ(tree().Selected()->text, "New");
+  tree().Remove(root);  // no node left to select
+  expectHighlightOn(nullptr);
+}
