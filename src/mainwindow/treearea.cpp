@@ -106,6 +106,7 @@ void TreeArea::SaveGroupTree() {
   QTimer::singleShot(0, this, [this] {
     datafiles::RestoreGroupTree(state_.gGroupsStored, tvwGroups->Nodes());
     host_.ShowFileRallysets();
+    tvwGroups_Click();
   });
 }
 
@@ -113,6 +114,8 @@ void TreeArea::GroupTreeCommonTail() {
   grouptree::RebuildTreeKeys(tvwGroups->Nodes());
   host_.ShowFileRallysets();
   SaveGroupTree();
+  // Whatever the change, the buttons are set for the node a move would take now.
+  tvwGroups_Click();
 }
 
 frmTvwPopUp* TreeArea::TreePopup() const { return treePopup_.data(); }

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <functional>
 #include <ostream>
@@ -16,12 +18,16 @@
 #include <vector>
 
 #include "datafiles/groups.h"
+#include "mainwindow/frmAddFile.h"
+#include "mainwindow/frmAddGroup.h"
+#include "mainwindow/frmTvwPopUp.h"
 #include "mainwindow/treearea.h"
 #include "platform/core/errors.h"
 #include "platform/core/msgbox.h"
 #include "support/scripted_services.h"
 #include "support/temp_drives.h"
 #include "support/tree_access.h"
+#include "support/window_steps.h"
 #include "windows/shareddata.h"
 
 using platform::TreeNode;
@@ -46,7 +52,7 @@ class RecordingTreeHost : public TreeAreaHost {
 };
 
 class TreeAlone : public ::testing::Test {
- protected:
+ public:
   TreeAlone() {
     app.decl.gAppPath = "C:\\app\\";
     app.decl.files = datafiles::DataFileNames::InFolder("C:\\app\\data\\");
@@ -233,6 +239,180 @@ INSTANTIATE_TEST_SUITE_P(
       std::string name;
       for (const char* p = info.param.what; *p; ++p) {
         if (*p != ' ' && *p != '.') name += *p;
+      }
+      return name;
+    });
+
+namespace {
+
+// An operation on the tree, as the user makes it, and the node it leaves selected ("" for none).
+struct TreeOperation {
+  const char* what;
+  std::function<void(class TreeHighlight&)> act;
+  const char* leavesSelected;
+};
+
+void PrintTo(const TreeOperation& c, std::ostream* os) { *os << c.what; }
+
+class TreeHighlight : public TreeAlone, public ::testing::WithParamInterface<TreeOperation> {
+ public:
+  QPoint PointOf(const std::string& text) {
+    const QPoint centre = TreeView(*tree).visualItemRect(TreeView(*tree).ItemOf(Node(text))).center();
+    return {platform::PixelsToTwips(centre.x()), platform::PixelsToTwips(centre.y())};
+  }
+  // A drag of one node onto another, through the tree's handlers: the press picks the node, the
+  // drag's start selects it, the drag-over lights the target, the drop.
+  void Drag(const std::string& dragged, const std::string& target) {
+    const QPoint from = PointOf(dragged);
+    tree->tvwGroups_MouseDown(1, 0, from.x(), from.y());
+    Nodes().Select(Node(dragged));
+    const QPoint to = PointOf(target);
+    tree->tvwGroups_DragOver(to.x(), to.y());
+    ASSERT_EQ(Nodes().DropHighlight(), Node(target));
+    tree->tvwGroups_DragDrop();
+  }
+  // A right click on a node: its popup.
+  frmTvwPopUp* PopupOn(const std::string& text) {
+    TreeStateOf(*tree).gDragNode = Node(text)->id;
+    tree->tvwGroups_MouseUp(2, 0, 300, 300);
+    return TreeTestAccess::Popup(*tree);
+  }
+  void Open(const std::string& text) { Nodes().SetExpanded(Node(text), true); }
+  void Press(QPushButton& button) { QTest::mouseClick(&button, Qt::LeftButton); }
+
+  // The row the tree shows highlighted (Qt's current item, and its one selected item) is
+  // `node`, in sight, and the move buttons are set for it.
+  void ExpectHighlightOn(const TreeNode* node) {
+    platform::TreeView& view = TreeView(*tree);
+    QTreeWidgetItem* item = view.ItemOf(node);
+    auto text = [](const QTreeWidgetItem* i) { return i ? i->text(0).toStdString() : "none"; };
+    EXPECT_EQ(view.currentItem(), item) << "current: " << text(view.currentItem());
+    const QList<QTreeWidgetItem*> selected = view.selectedItems();
+    EXPECT_EQ(selected, item ? QList<QTreeWidgetItem*>{item} : QList<QTreeWidgetItem*>{})
+        << "selected: " << text(selected.empty() ? nullptr : selected.front());
+    if (item) {
+      for (const QTreeWidgetItem* up = item->parent(); up; up = up->parent()) {
+        EXPECT_TRUE(up->isExpanded()) << "its groups open";
+      }
+      EXPECT_TRUE(view.viewport()->rect().contains(view.visualItemRect(item))) << "scrolled to";
+    }
+    EXPECT_EQ(TreeTestAccess::NodeUp(*tree).isEnabled(), node && Nodes().Previous(node));
+    EXPECT_EQ(TreeTestAccess::NodeDown(*tree).isEnabled(), node && Nodes().Next(node));
+  }
+};
+
+}  // namespace
+
+// After every change of the tree the row it shows highlighted is the node the move buttons
+// act on: the next move takes that node one place, and the highlight goes with it.
+TEST_P(TreeHighlight, IsTheNodeTheNextMoveActsOn) {
+  const TreeOperation& op = GetParam();
+  op.act(*this);
+  QCoreApplication::processEvents();
+  const TreeNode* selected = Nodes().Selected();
+  EXPECT_EQ(selected ? selected->text : "", op.leavesSelected);
+  ExpectHighlightOn(selected);
+  if (!selected) return;
+  const std::string text = selected->text;
+  const int place = selected->childPos;
+  const bool up = TreeTestAccess::NodeUp(*tree).isEnabled();
+  if (!up && !TreeTestAccess::NodeDown(*tree).isEnabled()) return;
+  Press(up ? TreeTestAccess::NodeUp(*tree) : TreeTestAccess::NodeDown(*tree));
+  const TreeNode* moved = Nodes().Selected();
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(moved->text, text) << "the highlighted node moved";
+  EXPECT_EQ(moved->childPos, place + (up ? -1 : 1));
+  ExpectHighlightOn(moved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, TreeHighlight,
+    ::testing::Values(
+        TreeOperation{"a group dropped on a collapsed group", [](TreeHighlight& t) { t.Drag("Rock", "Tap Deck"); },
+                      "Rock"},
+        TreeOperation{"a file entry dropped on a file entry",
+                      [](TreeHighlight& t) {
+                        t.Open("Rock");
+                        t.Open("Tap Deck");
+                        t.Drag("Song", "Loop");
+                      },
+                      "Song"},
+        TreeOperation{"move down",
+                      [](TreeHighlight& t) {
+                        t.Nodes().Select(t.Node("Rock"));
+                        t.Press(TreeTestAccess::NodeDown(*t.tree));
+                      },
+                      "Rock"},
+        TreeOperation{"move up",
+                      [](TreeHighlight& t) {
+                        t.Nodes().Select(t.Node("Empty"));
+                        t.Press(TreeTestAccess::NodeUp(*t.tree));
+                      },
+                      "Empty"},
+        TreeOperation{"the popup's Add Group",
+                      [](TreeHighlight& t) {
+                        auto steps = testing_support::OnModal<frmAddGroup>([](frmAddGroup& f) {
+                          f.txtNewGroup->setText("New");
+                          f.btnOK->click();
+                        });
+                        t.PopupOn("Rock")->lblAddGroup_Click();
+                      },
+                      "New"},
+        TreeOperation{"the popup's Add File",
+                      [](TreeHighlight& t) {
+                        auto steps = testing_support::OnModal<frmAddFile>([](frmAddFile& f) {
+                          f.txtNewFileCaption->setText("Fresh");
+                          f.txtNewFilePath->setText("C:\\Music\\fresh.wav");
+                          f.btnOK->click();
+                        });
+                        t.PopupOn("Tap Deck")->lblAddFile_Click();
+                      },
+                      "Fresh"},
+        TreeOperation{"the popup's Edit File",
+                      [](TreeHighlight& t) {
+                        auto steps = testing_support::OnModal<frmEditFile>([](frmEditFile& f) {
+                          f.txtCaption->setText("Tune");
+                          f.btnOK->click();
+                        });
+                        t.Open("Rock");
+                        t.PopupOn("Song")->lblEditNode_Click();
+                      },
+                      "Tune"},
+        TreeOperation{"the popup's Rename",
+                      [](TreeHighlight& t) {
+                        t.PopupOn("Empty")->lblRenameNode_Click();
+                        auto* editor = TreeView(*t.tree).viewport()->findChild<QLineEdit*>();
+                        ASSERT_NE(editor, nullptr);
+                        editor->setText("Bare");
+                        QTest::keyClick(editor, Qt::Key_Return);
+                        ASSERT_TRUE(QTest::qWaitFor([&t] { return t.GroupsDat().find("Bare") != std::string::npos; }));
+                      },
+                      "Bare"},
+        TreeOperation{"the popup's Delete of a file entry",
+                      [](TreeHighlight& t) {
+                        t.Open("Rock");
+                        t.PopupOn("Song")->lblDeleteNode_Click();
+                      },
+                      "Rock"},
+        TreeOperation{"the popup's Delete of a group with entries",
+                      [](TreeHighlight& t) {
+                        t.boxes.Answer(platform::vbYes);
+                        t.PopupOn("Rock")->lblDeleteNode_Click();
+                      },
+                      "Tap Deck"},
+        TreeOperation{"a move whose save fails",
+                      [](TreeHighlight& t) {
+                        const std::string data = t.drives.Host("C:\\app\\data");
+                        ASSERT_TRUE(Move(data, data + ".away"));
+                        t.Nodes().Select(t.Node("Rock"));
+                        t.SaveFails([&t] { t.Press(TreeTestAccess::NodeDown(*t.tree)); });
+                        ASSERT_TRUE(Move(data + ".away", data));
+                      },
+                      ""}),
+    [](const auto& info) {
+      std::string name;
+      for (const char* p = info.param.what; *p; ++p) {
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
       }
       return name;
     });

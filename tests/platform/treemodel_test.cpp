@@ -104,6 +104,20 @@ TEST_F(TreeModelTest, SelectingOrExpandingANodeOpensItsParents) {
   EXPECT_EQ(tree.DropHighlight(), nullptr);
 }
 
+TEST_F(TreeModelTest, ASelectedNodeMovedIntoACollapsedBranchStaysSelectedAndInSight) {
+  TreeNode* b1 = tree.Add(b, Rel::Last, "b1", "B1");
+  TreeNode* b1x = tree.Add(b1, Rel::Last, "b1x", "B1x");
+  tree.Select(a2x);
+  ASSERT_TRUE(tree.MoveToLastChild(a2, b1x));
+  EXPECT_EQ(tree.Selected(), a2x);
+  EXPECT_TRUE(b->expanded && b1->expanded && b1x->expanded && a2->expanded);
+  tree.Select(a1);
+  tree.SetExpanded(b, false);
+  ASSERT_TRUE(tree.MoveToLastChild(a2, a));  // the selected node stays out of the move
+  EXPECT_EQ(tree.Selected(), a1);
+  EXPECT_FALSE(b->expanded);
+}
+
 TEST(TreeModelDepth, AVeryDeepBranchIsRemovedWithoutRecursion) {
   TreeModel tree;
   TreeNode* node = tree.Add(nullptr, Rel::Last, "k0", "n");

@@ -182,3 +182,52 @@ TEST_F(TreeViewTest, AClickOfEitherButtonKeepsTheSidewaysScroll) {
     EXPECT_EQ(view.itemAt(on), item) << "the node is still under the pointer";
   }
 }
+
+// Qt hands its current item to a neighbour when rows leave or move; the widget's current and
+// selected item stay the model's selected node, which the program acts on.
+TEST_F(TreeViewTest, TheHighlightedRowIsTheSelectedNodeWhateverMovesOrGoes) {
+  TreeNode* other = tree().Add(root, Rel::Last, "o", "Other", "clsdfold");
+  TreeNode* last = tree().Add(root, Rel::Last, "l", "Last", "clsdfold");
+  auto expectHighlightOn = [this](const TreeNode* node) {
+    QTreeWidgetItem* item = view.ItemOf(node);
+    EXPECT_EQ(view.currentItem(), item);
+    EXPECT_EQ(view.selectedItems(), item ? QList<QTreeWidgetItem*>{item} : QList<QTreeWidgetItem*>{});
+  };
+  tree().Select(group);
+  ASSERT_TRUE(tree().MoveToLastChild(group, other));
+  expectHighlightOn(group);
+  EXPECT_TRUE(view.ItemOf(other)->isExpanded()) << "its new group open";
+  EXPECT_TRUE(view.viewport()->rect().contains(view.visualItemRect(view.ItemOf(group)))) << "in sight";
+  tree().Remove(last);  // a row below it goes
+  expectHighlightOn(group);
+  tree().Add(other, Rel::Next, "n", "New", "clsdfold");
+  expectHighlightOn(group);
+  tree().Remove(other);  // with it
+  expectHighlightOn(tree().Selected());
+  EXPECT_EQ(tree().Selected()->text, "New");
+  tree().Remove(root);  // no node left to select
+  expectHighlightOn(nullptr);
+}
+
+// The node a popup acts on is selected and shown in the colours it was given, not in the
+// style's selection colours; given the normal ones again, it shows as any selected node.
+TEST_F(TreeViewTest, ANodesOwnColoursWinOverTheSelectionColours) {
+  tree().SetExpanded(group, true);
+  tree().Select(group);
+  auto backOf = [this](const TreeNode* node) {
+    const QRect r = view.visualItemRect(view.ItemOf(node));
+    return view.viewport()->grab().toImage().pixelColor(r.right() - 2, r.center().y());
+  };
+  const QColor selection = backOf(group);  // the style's
+  ASSERT_NE(selection, QColor(0, 0, 128));
+  tree().SetColors(group, 0x800000, 0xFFFFFF);
+  EXPECT_EQ(backOf(group), QColor(0, 0, 128));
+  const QRect r = view.visualItemRect(view.ItemOf(group));
+  const QImage shot = view.viewport()->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(2, r.center().y()), QColor(0, 0, 128)) << "the row beside it as well";
+  bool whiteText = false;
+  for (int x = r.left(); x < r.right(); ++x) whiteText |= shot.pixelColor(x, r.center().y()) == QColor(Qt::white);
+  EXPECT_TRUE(whiteText) << "its text in white";
+  tree().SetColors(group, 0xFFFFFF, 0x000000);
+  EXPECT_EQ(backOf(group), selection);
+}

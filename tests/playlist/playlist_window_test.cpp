@@ -667,6 +667,54 @@ TEST_F(PlaylistTest, DeletingTheCurrentLastTrackMakesTheNewLastCurrentWithOneRed
   EXPECT_TRUE(w.HasUnsavedEdit());
 }
 
+// The "#" column holds three digits as designed; a list of a thousand tracks or more widens it
+// just enough for its longest number, and a list back under a thousand has it as designed.
+TEST_F(PlaylistTest, TheNumberColumnShowsEveryTrackNumberWholeAndWidensOnlyFromAThousand) {
+  const int designed = 400;
+  WriteList(kJazz, std::vector<std::string>(999, kA));
+  WriteList(kRock, std::vector<std::string>(123456, kA));
+  frmPlaylist& w = Open();
+  platform::FlexGrid& g = *Ui(w).grdListDetail;
+  auto numbersFit = [&g] {
+    for (int r = 0; r < g.Rows(); ++r) {
+      if (!g.CellTextFits(r, 0)) return false;
+    }
+    return true;
+  };
+  // The headings over their columns.
+  auto headingsOver = [&w, &g] {
+    const int listingLeft = g.x() + platform::TwipsToPixels(g.ColWidth(0));
+    const int timeRight = listingLeft + platform::TwipsToPixels(g.ColWidth(1) + g.ColWidth(2));
+    return Ui(w).lblEntryListing->x() == listingLeft && Ui(w).lblTime->geometry().right() + 1 == timeRight;
+  };
+  const int listingAsDesigned = Ui(w).lblEntryListing->x();
+  ASSERT_EQ(g.TextMatrix(998, 0), "999.");
+  EXPECT_EQ(g.ColWidth(0), designed);
+  EXPECT_TRUE(numbersFit());
+  EXPECT_TRUE(headingsOver());
+
+  PlaylistState& s = State(MainPlaylist());
+  s.gTargetRow = 500;
+  s.gTrackToAdd = kB;
+  MainPlaylist().InsertTrackAtRow();
+  ASSERT_EQ(g.TextMatrix(999, 0), "1000.");
+  EXPECT_GT(g.ColWidth(0), designed);
+  EXPECT_TRUE(numbersFit());
+  EXPECT_TRUE(headingsOver());
+  EXPECT_GT(Ui(w).lblEntryListing->x(), listingAsDesigned);
+
+  s.gTargetRow = 0;
+  MainPlaylist().DeleteTrackAtRow();
+  EXPECT_EQ(g.ColWidth(0), designed);
+  EXPECT_EQ(Ui(w).lblEntryListing->x(), listingAsDesigned);
+
+  boxes.Answer(platform::vbYes);  // the edits are left unsaved
+  Ui(w).grdPlaylistInventory->SetRow(1);
+  w.grdPlaylistInventory_MouseDown(1, 0, 0, 0);
+  ASSERT_EQ(g.TextMatrix(123455, 0), "123456.");
+  EXPECT_TRUE(numbersFit());
+}
+
 TEST_F(PlaylistTest, APressDragsTheWindowOnlyOnItsBareSkin) {
   frmPlaylist& w = Open();
   w.show();

@@ -46,6 +46,10 @@ void Click(QPoint global, int button) { Xdotool(At(global) + QStringList{"click"
 
 void MoveTo(QPoint global) { Xdotool(At(global)); }
 
+void Press(QPoint global, int button) { Xdotool(At(global) + QStringList{"mousedown", QString::number(button)}); }
+
+void Release(int button) { Xdotool({"mouseup", QString::number(button)}); }
+
 std::uint32_t ScreenColour(QPoint global) {
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return 0;

@@ -17,6 +17,9 @@ namespace smoke {
 // do, so that windows gain and lose their activation for real.
 void Click(QPoint global, int button = 1);
 void MoveTo(QPoint global);
+// A button held down at a point, and let go wherever the pointer is then: a drag.
+void Press(QPoint global, int button = 1);
+void Release(int button = 1);
 void DoubleClick(QPoint global);
 // xdotool key names: "Return", "Escape", "ctrl+a", "F3".
 void Keys(const std::string& keys);

@@ -1,9 +1,11 @@
-// The groups tree as a user works it: every item of its popup on each kind of node, each tree
-// dialog's OK and Cancel, double clicks on entries whose files are there and gone, a change
-// while the data folder is away, and Exit.
+// The groups tree as a user works it: a node dragged onto a collapsed group and moved there,
+// every item of its popup on each kind of node, each tree dialog's OK and Cancel, double clicks
+// on entries whose files are there and gone, a change while the data folder is away, and Exit.
 #include <QMessageBox>
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 #include "mainwindow/frmAddFile.h"
 #include "mainwindow/frmAddGroup.h"
@@ -19,6 +21,49 @@ namespace smoke {
 namespace {
 
 frmLauncher& Launcher() { return *MainWindowOrNull(); }
+platform::TreeView& Groups() { return *TreeTestAccess::Groups(Launcher().Tree()); }
+const platform::TreeNode* NodeNamed(const std::string& text) {
+  for (const platform::TreeNode* node : Groups().Nodes().Nodes()) {
+    if (node->text == text) return node;
+  }
+  return nullptr;
+}
+std::vector<std::string> ChildrenOf(const std::string& text) {
+  std::vector<std::string> texts;
+  if (const platform::TreeNode* node = NodeNamed(text)) {
+    for (const platform::TreeNode* child : node->children) texts.push_back(child->text);
+  }
+  return texts;
+}
+// The colour the screen shows in a node's row, at the tree's right edge, away from its text.
+std::uint32_t RowOnScreen(const std::string& text) {
+  platform::TreeView& tree = Groups();
+  const QTreeWidgetItem* item = tree.ItemOf(NodeNamed(text));
+  if (!item) return 0xFFFFFFFF;
+  const QRect row = tree.visualItemRect(item);
+  return ScreenColour(tree.viewport()->mapToGlobal(QPoint(tree.viewport()->width() - 4, row.center().y())));
+}
+// Whether the screen's colour (&HBBGGRR) is the tree's colour of that role; the style shades
+// its selection a little.
+bool Shows(std::uint32_t screen, QPalette::ColorRole role) {
+  const QColor c = Groups().palette().color(QPalette::Active, role);
+  const int want[] = {c.red(), c.green(), c.blue()};
+  for (int i = 0; i < 3; ++i) {
+    if (std::abs(static_cast<int>(screen >> (8 * i) & 0xFF) - want[i]) > 4) return false;
+  }
+  return true;
+}
+// The node is the one the tree and its move buttons act on, and the row the tree shows
+// highlighted, on the screen, with no other row lit.
+bool HighlightedOnScreen(const std::string& text, const std::vector<std::string>& others) {
+  const platform::TreeNode* node = NodeNamed(text);
+  if (!node || Groups().Nodes().Selected() != node || Groups().currentItem() != Groups().ItemOf(node)) return false;
+  if (!Shows(RowOnScreen(text), QPalette::Highlight)) return false;
+  for (const std::string& other : others) {
+    if (!Shows(RowOnScreen(other), QPalette::Base)) return false;
+  }
+  return true;
+}
 frmTvwPopUp* Popup() { return MainWindowOrNull() ? TreeTestAccess::Popup(MainWindowOrNull()->Tree()) : nullptr; }
 bool PopupShown() { return Popup() && !Popup()->unloaded() && Popup()->isVisible(); }
 bool PopupGone() { return !Popup() || Popup()->unloaded(); }
@@ -54,6 +99,21 @@ bool Showing() {
   return Dialog<T>() && Dialog<T>()->isVisible();
 }
 
+// A drag of one node onto another with the left button, moved in steps as a hand moves.
+void DragNode(Scenario& s, const std::string& dragged, const std::string& target, Scenario::Condition until) {
+  auto from = std::make_shared<QPoint>();
+  s.Step("press on \"" + dragged + "\"", [dragged, from] { Press(*from = TreeNodePoint(Groups(), dragged)); });
+  s.Pause(150);
+  for (int i = 1; i <= 4; ++i) {
+    s.Step("drag towards \"" + target + "\" " + std::to_string(i) + "/4", [target, from, i] {
+      const QPoint to = TreeNodePoint(Groups(), target);
+      MoveTo(*from + (to - *from) * i / 4);
+    });
+    s.Pause(80);
+  }
+  s.Step("drop on \"" + target + "\"", [] { Release(); }, std::move(until));
+}
+
 }  // namespace
 
 void TreeScenario(Scenario& s, Machine& m) {
@@ -61,8 +121,26 @@ void TreeScenario(Scenario& s, Machine& m) {
   s.WaitFor("the main window", [] { return MainWindowOrNull() && MainWindowOrNull()->isVisible() && NoDialog(); });
   s.Pause(300);
 
+  // A group dropped on a collapsed group: that group opens, the dropped node is the one
+  // highlighted, and Move Up takes it; dragged back, the tree is as it was.
+  s.Check("Rock is collapsed", [] { return !NodeNamed("Rock")->expanded; });
+  DragNode(s, "Empty", "Rock", [] { return ChildrenOf("Rock") == std::vector<std::string>{"Song", "Gone", "Empty"}; });
+  s.WaitFor("Rock open, Empty highlighted, Up alone enabled", [] {
+    return NodeNamed("Rock")->expanded && HighlightedOnScreen("Empty", {"Rock", "Song", "Gone"}) &&
+           TreeTestAccess::NodeUp(Launcher().Tree()).isEnabled() &&
+           !TreeTestAccess::NodeDown(Launcher().Tree()).isEnabled();
+  });
+  s.Step("Move Up", [] { Click(CentreOf(&TreeTestAccess::NodeUp(Launcher().Tree()))); },
+         [] { return ChildrenOf("Rock") == std::vector<std::string>{"Song", "Empty", "Gone"}; });
+  s.WaitFor("Empty is still the highlighted node", [] { return HighlightedOnScreen("Empty", {"Song", "Gone"}); });
+  DragNode(s, "Empty", "Groups", [] { return ChildrenOf("Groups") == std::vector<std::string>{"Rock", "Empty"}; });
+  s.WaitFor("Empty highlighted under the root", [] { return HighlightedOnScreen("Empty", {"Rock", "Gone"}); });
+  s.Check("groups.dat as at the start", [&m, groupsAtStart] { return m.GroupsDat() == groupsAtStart; });
+
   // The root: only Add Group is offered; a press on a disabled item does nothing.
   RightClickNode(s, "Groups");
+  s.Check("the root shows navy on the screen while its popup is open",
+          [] { return RowOnScreen("Groups") == platform::VbColorNumber("&H800000"); });
   s.Check("on the root only Add Group and nothing else is enabled", [] {
     const frmTvwPopUp* p = Popup();
     return p->lblAddGroup->isEnabled() && !p->lblAddFile->isEnabled() && !p->lblEditNode->isEnabled() &&
@@ -72,6 +150,8 @@ void TreeScenario(Scenario& s, Machine& m) {
   s.Pause(300);
   s.Check("the popup is still up", PopupShown);
   s.Step("click the main window's background", [] { Click(Launcher().mapToGlobal(QPoint(8, 200))); }, Settled);
+  s.WaitFor("the root no longer navy on the screen",
+            [] { return RowOnScreen("Groups") != platform::VbColorNumber("&H800000"); });
   s.Check("groups.dat untouched", [&m, groupsAtStart] { return m.GroupsDat() == groupsAtStart; });
 
   // Add Group under the root: Cancel, then OK.

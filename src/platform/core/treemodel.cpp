@@ -88,6 +88,8 @@ bool TreeModel::MoveToLastChild(TreeNode* node, TreeNode* newParent) {
   node->parent = newParent;
   Insert(newParent->children, newParent->children.size(), node);
   if (listener_) listener_->NodeMoved(*node);
+  // A selected node stays in sight where it went: its new parents open.
+  if (TreeNode* selected = Selected(); selected && InBranch(selected, node)) Select(selected);
   return true;
 }
 

@@ -65,8 +65,9 @@ class TreeModel {
   TreeNode* Add(TreeNode* relative, Relation relation, std::string key, std::string text, std::string image = {});
   // Removes the node and everything below it.
   void Remove(TreeNode* node);
-  // Makes the node with its branch the last child of `newParent`. Refused (false) when
-  // `newParent` is the node itself or lies in its branch.
+  // Makes the node with its branch the last child of `newParent`; a selected node in the branch
+  // is selected again there (its new parents open). Refused (false) when `newParent` is the
+  // node itself or lies in its branch.
   bool MoveToLastChild(TreeNode* node, TreeNode* newParent);
   // False when another node carries the key.
   bool SetKey(TreeNode* node, std::string key);

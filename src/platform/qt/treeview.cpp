@@ -48,7 +48,11 @@ class TreeEditDelegate : public QStyledItemDelegate {
     if (drop && index.data(kIdRole).toULongLong() == drop->id) {
       option->backgroundBrush = option->palette.brush(QPalette::Highlight);
       option->palette.setBrush(QPalette::Text, option->palette.brush(QPalette::HighlightedText));
+      return;
     }
+    // A node in colours of its own (the node a popup acts on, which is selected) shows them,
+    // not the style's selection colours nor its focus frame laid over them.
+    if (tree_->InOwnColours(index)) option->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
   }
 
  private:
@@ -213,6 +217,25 @@ void TreeView::SelectionChanged(TreeNode* node) {
 }
 
 void TreeView::DropHighlightChanged(TreeNode*) { viewport()->update(); }
+
+const TreeNode* TreeView::InOwnColours(const QModelIndex& index) const {
+  const TreeNode* node = model_.Get(index.data(kIdRole).toULongLong());
+  if (!node || node == model_.DropHighlight()) return nullptr;
+  return node->backColor == kNormalBack && node->foreColor == kNormalFore ? nullptr : node;
+}
+
+void TreeView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  const TreeNode* node = InOwnColours(index);
+  if (!node) {
+    QTreeWidget::drawRow(painter, option, index);
+    return;
+  }
+  // The row's selection beside the node is painted in the node's colours as well.
+  QStyleOptionViewItem own = option;
+  own.palette.setColor(QPalette::Highlight, VbColor(node->backColor));
+  own.palette.setColor(QPalette::HighlightedText, VbColor(node->foreColor));
+  QTreeWidget::drawRow(painter, own, index);
+}
 
 void TreeView::StartLabelEdit() {
   QTreeWidgetItem* item = ItemOf(model_.Selected());

@@ -70,6 +70,8 @@ class TreeView : public QTreeWidget, private TreeListener {
   // While a press, release or double click is handled, the node it selects is where the user
   // looks: the tree scrolls up or down to it, never sideways.
   void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+  // A node given colours of its own shows them whole, selected or not.
+  void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
  private:
   friend class TreeEditDelegate;
@@ -83,6 +85,8 @@ class TreeView : public QTreeWidget, private TreeListener {
   void ShowBranch(TreeNode& node);
   void Place(TreeNode& node, QTreeWidgetItem* item);
   void LabelEdited(const QString& text);
+  // The node of a row shown in colours of its own (not the drop highlight), or nothing.
+  const TreeNode* InOwnColours(const QModelIndex& index) const;
 
   TreeModel model_;
   std::unordered_map<NodeRef, QTreeWidgetItem*> items_;

@@ -157,7 +157,7 @@ void PlaylistEditor::FormatListDetailGrid() {
   g.SetMousePointer(99);
   g.SetMouseIcon(platform::LoadResCursor(skin::kHandIcon));
   // The drag icon (cursor 301) is the one the window's row drag shows.
-  const int widths[] = {400, 3000, kTimeColumnTwips, kPathColumnTwips, 0};
+  const int widths[] = {kNumberColumnTwips, 3000, kTimeColumnTwips, kPathColumnTwips, 0};
   for (int c = 0; c < 5; ++c) g.SetColWidth(c, widths[c]);
   const int alignments[] = {1, 1, 7, 1};
   for (int c = 0; c < 4; ++c) g.SetColAlignment(c, alignments[c]);
