@@ -11,6 +11,7 @@
 #include "windows/skin.h"
 #include "windows/helppages.h"
 #include "platform/core/msgbox.h"
+#include "platform/qt/modal.h"
 #include "platform/qt/resources.h"
 
 using platform::Label;
@@ -58,7 +59,7 @@ int TreeDialog::ShowModal() {
   }
   // The popup loses the focus to the dialog and, a dialog showing, only hides itself.
   if (frmTvwPopUp* popup = tree_.TreePopup()) popup->LoseFocus();
-  return exec();
+  return platform::RunModal(*this);
 }
 
 void TreeDialog::LoadCommon() { setWindowIcon(platform::LoadResIcon(201)); }

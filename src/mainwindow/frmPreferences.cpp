@@ -16,6 +16,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/filedialogs.h"
 #include "platform/core/msgbox.h"
+#include "platform/qt/modal.h"
 #include "platform/qt/resources.h"
 
 using platform::CheckBox;
@@ -149,7 +150,7 @@ frmPreferences::~frmPreferences() {
 
 int frmPreferences::ShowModal() {
   Form_Load();
-  return exec();
+  return platform::RunModal(*this);
 }
 
 void frmPreferences::Form_Load() {

@@ -11,6 +11,7 @@
 #include "platform/core/filedialogs.h"
 #include "platform/core/files.h"
 #include "platform/core/msgbox.h"
+#include "platform/qt/modal.h"
 #include "platform/qt/resources.h"
 
 using platform::CheckBox;
@@ -71,7 +72,7 @@ int TapdeckEditor::ShowModal() {
   Form_Load();
   // Typing goes into the first caption box, not to OK, which would take none of it.
   rows_.front().txtCaption->setFocus();
-  return exec();
+  return platform::RunModal(*this);
 }
 
 void TapdeckEditor::Form_Load() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/qt/eventpump.h"
+#include "platform/qt/modal.h"
 #include "platform/qt/popupwindow.h"
 
 namespace platform {
@@ -64,7 +65,7 @@ int QtMessageBoxes::Show(std::string_view text, int style, std::string_view titl
   // The box answers the user, not a busy pointer left by the work around it.
   int pointer = ScreenPointer();
   SetScreenPointer(0);
-  box.exec();
+  RunModal(box);
   SetScreenPointer(pointer);
   QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
   for (const auto& c : choices) {
