@@ -30,14 +30,11 @@ TapdeckEditor::TapdeckEditor(frmLauncher* main, const Kind& kind) : QDialog(main
   setModal(true);
   platform::PaintWindow(*this, skin::kBack, skin::kText);
 
-  auto button = [this](const char* caption) {
-    auto* b = new QPushButton(caption, this);
-    b->setAutoDefault(false);  // Enter in a box commits nothing
-    return b;
-  };
-  btnOK = button("OK");
-  btnCancel = button("Cancel");
-  btnEditTDHelp = button("");
+  btnOK = new platform::Button(this, "OK");
+  btnCancel = new platform::Button(this, "Cancel");
+  btnEditTDHelp = new platform::Button(this);
+  // Return in a box is OK.
+  btnOK->setDefault(true);
   btnEditTDHelp->setToolTip("Help");
   connect(btnOK, &QPushButton::clicked, this, &TapdeckEditor::btnOK_Click);
   connect(btnCancel, &QPushButton::clicked, this, &TapdeckEditor::btnCancel_Click);
@@ -55,8 +52,7 @@ TapdeckEditor::Row& TapdeckEditor::AddRow(int n) {
   }
   row.chkLoop = new CheckBox(this);
   row.chkLoop->SetBackColor(skin::kFormGrey);
-  row.btnBrowse = new QPushButton(this);
-  row.btnBrowse->setAutoDefault(false);
+  row.btnBrowse = new platform::Button(this);
   row.btnBrowse->setToolTip("Browse");
   row.btnBrowse->setIcon(QIcon(platform::LoadResPicture(203, platform::ResKind::Icon)));
   const std::size_t i = rows_.size();

@@ -1,16 +1,19 @@
-// The keyboard around the platform's windows: who has it after a modal window.
+// The keyboard around the platform's windows: who has it after a modal window, what Return
+// presses and how the focused button shows.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
 
 #include "platform/core/msgbox.h"
+#include "platform/qt/controls.h"
 #include "platform/qt/modal.h"
 #include "platform/qt/msgbox_qt.h"
 #include "support/window_steps.h"
@@ -88,4 +91,73 @@ TEST(QtMessageBoxesTest, GiveTheKeyboardBackToTheWindowThatAsked) {
   EXPECT_TRUE(dialogHadItBack);
   EXPECT_TRUE(BecomesActive(&window));
 }
+
+// --- Return on a button ------------------------------------------------------------------------
+
+struct ReturnCase {
+  const char* what;
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+  bool inDialog;
+  bool picture;
+  bool presses;
+};
+
+void PrintTo(const ReturnCase& c, std::ostream* os) { *os << c.what; }
+
+class ReturnOnAButton : public ::testing::TestWithParam<ReturnCase> {};
+
+TEST_P(ReturnOnAButton, PressesTheFocusedButtonOnly) {
+  const ReturnCase& c = GetParam();
+  QWidget window;
+  QDialog dialog;
+  QWidget& in = c.inDialog ? static_cast<QWidget&>(dialog) : window;
+  in.resize(300, 100);
+  auto* button = new Button(&in, c.picture ? QString() : "Apply");
+  if (c.picture) button->setIcon(QIcon(QPixmap(16, 16)));
+  // The dialog's default button, which Return must leave alone while another has the focus.
+  auto* ok = new Button(&in, "OK");
+  ok->move(120, 0);
+  ok->setDefault(true);
+  QSignalSpy pressed(button, &QPushButton::clicked), okPressed(ok, &QPushButton::clicked);
+  ShowActive(in);
+  button->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), button);
+  QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
+  EXPECT_EQ(pressed.count(), c.presses ? 1 : 0);
+  EXPECT_EQ(okPressed.count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReturnOnAButton,
+    ::testing::Values(ReturnCase{"Return, a caption button of a window", Qt::Key_Return, Qt::NoModifier, false, false, true},
+                      ReturnCase{"Enter, a picture button of a window", Qt::Key_Enter, Qt::KeypadModifier, false, true, true},
+                      ReturnCase{"Return, a dialog's other button", Qt::Key_Return, Qt::NoModifier, true, false, true},
+                      ReturnCase{"Enter, a dialog's picture button", Qt::Key_Enter, Qt::KeypadModifier, true, true, true},
+                      ReturnCase{"Space, as before", Qt::Key_Space, Qt::NoModifier, false, false, true},
+                      ReturnCase{"Ctrl+Return", Qt::Key_Return, Qt::ControlModifier, false, false, false},
+                      ReturnCase{"Alt+Enter", Qt::Key_Enter, Qt::AltModifier, true, false, false}));
+
+// --- the focus frame ---------------------------------------------------------------------------
+
+TEST(ButtonTest, TheFocusedButtonIsFramedInTheSkinsColour) {
+  QWidget window;
+  window.resize(300, 100);
+  auto* framed = new Button(&window, "Framed");
+  auto* other = new Button(&window, "Other");
+  for (Button* b : {framed, other}) b->resize(114, 38);
+  other->move(150, 0);
+  ShowActive(window);
+  framed->setFocus();
+  ASSERT_TRUE(framed->hasFocus());
+  const QColor skin = VbColor(kSkinBack);
+  for (Button* b : {framed, other}) {
+    const QImage image = b->grab().toImage();
+    const int y = image.height() / 2;
+    // Both sides, inside the button's edge.
+    const bool frameShows = image.pixelColor(3, y) == skin && image.pixelColor(image.width() - 4, y) == skin;
+    EXPECT_EQ(frameShows, b == framed) << b->text().toStdString();
+  }
+}
+
 }  // namespace
