@@ -1,10 +1,12 @@
 // The main window and its dialogs at the keyboard: the window has it again after each of its
-// modal windows, and Return presses the focused button or else the dialog's OK.
+// modal windows, Return presses the focused button or else the dialog's OK, and a preset's
+// caption too long for its button shows its start.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -210,6 +212,42 @@ TEST_F(KeyboardTest, ReturnOnAFocusedPresetButtonPlaysItsPreset) {
   }, [this] { window->Player().btnStop_Click(); }, 3000);
   ReturnOn(BankUi(window->Bank()).btnPreset[5]);
   EXPECT_EQ(player.Loads("C:\\Music\\song.wav"), 1);
+}
+
+// --- a long preset caption ---------------------------------------------------------------------
+
+// The button as it draws `caption` on preset 5, which has a file (the caption bold).
+QImage Drawn(frmLauncher& window, datafiles::Presets& presets, const std::string& caption) {
+  presets.gPresetCaptions[4] = caption;
+  presets.gPresetPaths[4] = "C:\\Music\\song.wav";
+  window.Bank().RefreshPresetButtons();
+  return BankUi(window.Bank()).btnPreset[5]->grab().toImage();
+}
+
+TEST_F(KeyboardTest, APresetCaptionTooLongForItsButtonShowsItsStart) {
+  datafiles::Presets& presets = state.io.presets;
+  // Alike for more than the button holds, they differ only in what it cannot show.
+  const QImage a = Drawn(*window, presets, "Morning announcement, long version for the studio");
+  const QImage b = Drawn(*window, presets, "Morning announcement, long version, second take");
+  const QImage c = Drawn(*window, presets, "Evening announcement, long version for the studio");
+  EXPECT_EQ(a, b) << "the same start shows the same";
+  EXPECT_NE(a, c) << "a different start shows";
+  EXPECT_EQ(window->Bank().PresetButtonCaption(5), "Evening announcement, long version for the studio");
+}
+
+TEST_F(KeyboardTest, AShortPresetCaptionStaysCentred) {
+  const QImage bare = Drawn(*window, state.io.presets, "");
+  const QImage drawn = Drawn(*window, state.io.presets, "Go");
+  int left = drawn.width(), right = -1;
+  for (int y = 0; y < drawn.height(); ++y) {
+    for (int x = 0; x < drawn.width(); ++x) {
+      if (drawn.pixel(x, y) == bare.pixel(x, y)) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+    }
+  }
+  ASSERT_GE(right, 0);
+  EXPECT_NEAR((left + right) / 2.0, drawn.width() / 2.0, 3.0);
 }
 
 }  // namespace

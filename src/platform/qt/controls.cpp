@@ -131,6 +131,12 @@ void Button::paintEvent(QPaintEvent*) {
   QStylePainter painter(this);
   QStyleOptionButton option;
   initStyleOption(&option);
+  if (option.icon.isNull() && !option.text.isEmpty()) {
+    // Centred and too wide, a caption would show its middle.
+    const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    const int room = contents.width() - style()->pixelMetric(QStyle::PM_ButtonMargin, &option, this);
+    option.text = option.fontMetrics.elidedText(option.text, Qt::ElideRight, room, Qt::TextShowMnemonic);
+  }
   painter.drawControl(QStyle::CE_PushButton, option);
   if (hasFocus()) {
     painter.setPen(QPen(VbColor(kSkinBack), 2));

@@ -102,7 +102,8 @@ using LabelButton = Label;
 
 // A push button of the program's windows, with a caption or a picture. Return and Enter press
 // it while it has the focus, as Space does, in any window; a dialog's Return elsewhere goes to
-// the dialog's default button. It shows the focus by a frame in the skin's colour.
+// the dialog's default button. It shows the focus by a frame in the skin's colour, and a
+// caption too wide for it by its start, cut short with an ellipsis.
 class Button : public QPushButton {
   Q_OBJECT
  public:
