@@ -1,16 +1,19 @@
 // The keyboard around the platform's windows: who has it after a modal window, what Return
-// presses and how the focused button shows.
+// presses, how the focused button shows, and message boxes that keep a long path on screen.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
+#include <string>
 
 #include "platform/core/msgbox.h"
 #include "platform/qt/controls.h"
@@ -90,6 +93,40 @@ TEST(QtMessageBoxesTest, GiveTheKeyboardBackToTheWindowThatAsked) {
   RunModal(dialog);
   EXPECT_TRUE(dialogHadItBack);
   EXPECT_TRUE(BecomesActive(&window));
+}
+
+TEST(QtMessageBoxesTest, ALongPathWrapsWholeInsideTheBoxOnTheScreen) {
+  // 121 characters without a blank, as a deep folder gives them.
+  const std::string path =
+      "C:\\Recordings\\Sessions\\2026\\December\\Studio_B_Afternoon\\Multitrack_Exports\\Final_Mixdown_Versions\\"
+      "take_0017_final_mix.wav";
+  ASSERT_EQ(path.size(), 121u);
+  const std::string text = "Tolvan cannot keep a note for " + path + "." + std::string(vbLf) + std::string(vbCr) +
+                           "Its full path is too long: a note can be kept for a path of up to 100 bytes, and this "
+                           "one takes 121.";
+  QWidget window;
+  window.resize(300, 200);
+  ShowActive(window);
+  QtMessageBoxes boxes;
+  QString shown;
+  bool fits = true, onScreen = false;
+  auto look = testing_support::OnModal<QMessageBox>([&](QMessageBox& box) {
+    auto* label = box.findChild<QLabel*>("qt_msgbox_label");
+    ASSERT_NE(label, nullptr);
+    shown = label->text();
+    const QFontMetrics metrics(label->font());
+    for (const QString& line : shown.split('\n')) {
+      if (metrics.horizontalAdvance(line) > label->contentsRect().width()) fits = false;
+    }
+    onScreen = box.screen()->availableGeometry().contains(box.frameGeometry());
+    box.button(QMessageBox::Ok)->click();
+  });
+  boxes.Show(text, vbOKOnly | vbExclamation, "Note Not Saved");
+  EXPECT_TRUE(look.done());
+  EXPECT_TRUE(fits) << shown.toStdString();
+  EXPECT_TRUE(onScreen);
+  EXPECT_GT(shown.count('\n'), 1) << "the path takes more than one line";
+  EXPECT_TRUE(QString(shown).remove('\n').contains(QString::fromStdString(path))) << "the path is whole, in order";
 }
 
 // --- Return on a button ------------------------------------------------------------------------
