@@ -21,9 +21,8 @@ void Place(QWidget* w, int left, int top, int width, int height) {
 }
 
 QPushButton* PictureButton(QWidget* parent, const char* tip, int left, int top, int width, int height) {
-  auto* b = new QPushButton(parent);
+  auto* b = new platform::Button(parent);
   b->setToolTip(tip);
-  b->setAutoDefault(false);
   Place(b, left, top, width, height);
   return b;
 }

@@ -42,8 +42,7 @@ FileEntryDialog::FileEntryDialog(TreeArea& tree, const char* caption, int height
   captionBox = AddTextBox(12, boxesTop + 20, w - 24);
   lblPathLabel = AddLabel(pathLabel, 12, boxesTop + 50, w - 24);
   pathBox = AddTextBox(12, boxesTop + 70, w - 24 - 34);
-  btnBrowse = new QPushButton(this);
-  btnBrowse->setAutoDefault(false);
+  btnBrowse = new platform::Button(this);
   btnBrowse->setToolTip("Browse");
   btnBrowse->setGeometry(w - 12 - 28, boxesTop + 69, 28, 26);
   btnBrowse->setIcon(QIcon(platform::LoadResPicture(203, platform::ResKind::Icon)));

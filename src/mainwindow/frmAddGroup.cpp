@@ -11,6 +11,7 @@
 #include "windows/skin.h"
 #include "windows/helppages.h"
 #include "platform/core/msgbox.h"
+#include "platform/qt/modal.h"
 #include "platform/qt/resources.h"
 
 using platform::Label;
@@ -25,10 +26,10 @@ TreeDialog::TreeDialog(TreeArea& tree, const char* caption, int widthTwips, int 
   setModal(true);
   platform::PaintWindow(*this, skin::kBack, skin::kText);
   resize(TwipsToPixels(widthTwips), TwipsToPixels(heightTwips));
-  btnOK = new QPushButton("OK", this);
-  btnCancel = new QPushButton("Cancel", this);
-  btnOK->setAutoDefault(false);
-  btnCancel->setAutoDefault(false);
+  btnOK = new platform::Button(this, "OK");
+  btnCancel = new platform::Button(this, "Cancel");
+  // Return in a text box is OK.
+  btnOK->setDefault(true);
 }
 
 void TreeDialog::PlaceButtons(int contentBottom) {
@@ -58,7 +59,7 @@ int TreeDialog::ShowModal() {
   }
   // The popup loses the focus to the dialog and, a dialog showing, only hides itself.
   if (frmTvwPopUp* popup = tree_.TreePopup()) popup->LoseFocus();
-  return exec();
+  return platform::RunModal(*this);
 }
 
 void TreeDialog::LoadCommon() { setWindowIcon(platform::LoadResIcon(201)); }
@@ -85,9 +86,8 @@ QLabel* TreeDialog::AddImage(int number, int x, int y) {
 }
 
 QPushButton* TreeDialog::AddHelpButton() {
-  auto* b = new QPushButton(this);
+  auto* b = new platform::Button(this);
   help_ = b;
-  b->setAutoDefault(false);
   b->setToolTip("Help");
   b->setIcon(QIcon(platform::LoadResPicture(110, platform::ResKind::Bitmap)));
   b->setIconSize(QSize(22, 22));

@@ -48,8 +48,7 @@ frmEditTapdeck::frmEditTapdeck(frmLauncher* main)
 
   const int buttonsY = kTop + 10 * kRowHeight + 12;
   const int width = kLeft + kColumnWidth + browseX + kBrowseWidth + kLeft;
-  btnApply = new QPushButton("Apply", this);
-  btnApply->setAutoDefault(false);
+  btnApply = new platform::Button(this, "Apply");
   connect(btnApply, &QPushButton::clicked, this, &frmEditTapdeck::btnApply_Click);
   btnEditTDHelp->setGeometry(kLeft, buttonsY, 36, 32);
   btnApply->setGeometry(width - kLeft - 3 * 90 - 2 * 8, buttonsY, 90, 32);

@@ -16,6 +16,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/filedialogs.h"
 #include "platform/core/msgbox.h"
+#include "platform/qt/modal.h"
 #include "platform/qt/resources.h"
 
 using platform::CheckBox;
@@ -50,8 +51,7 @@ Label* Plain(QWidget* parent, const char* caption, int x, int y, int w, std::uin
 }
 
 QPushButton* Button(QWidget* parent, const char* caption, int x, int y, int w, int h) {
-  auto* b = new QPushButton(caption, parent);
-  b->setAutoDefault(false);
+  auto* b = new platform::Button(parent, caption);
   b->setGeometry(x, y, w, h);
   return b;
 }
@@ -116,6 +116,8 @@ frmPreferences::frmPreferences(frmLauncher* main) : QDialog(main), main_(*main) 
   btnCancel = Button(this, "Cancel", 560 - 12 - 2 * 90 - 8, 348, 90, 32);
   btnApply = Button(this, "Apply", 560 - 12 - 90, 348, 90, 32);
   btnApply->setEnabled(false);
+  // Return where no list or button takes it is OK.
+  btnOK->setDefault(true);
 
   boxes_ = {chkEnableEmbedded, chkAttributes, chkUserDB, chkChunks, chkExportFile};
   const std::pair<CheckBox*, Label*> captions[] = {{chkEnableEmbedded, lblChkEnableEmbeddedLabel},
@@ -149,7 +151,7 @@ frmPreferences::~frmPreferences() {
 
 int frmPreferences::ShowModal() {
   Form_Load();
-  return exec();
+  return platform::RunModal(*this);
 }
 
 void frmPreferences::Form_Load() {

@@ -38,7 +38,7 @@ void PresetBank::Build(QWidget* window) {
   Label1->setFont(bold);
   const int w = 114, h = 38, gap = 4;
   for (int n = 1; n <= 20; ++n) {
-    auto* b = new QPushButton(QString::number(n), window);
+    auto* b = new platform::Button(window, QString::number(n));
     int col = (n - 1) % 10, rowIndex = (n - 1) / 10;
     b->setGeometry(12 + col * (w + gap), 546 + rowIndex * (h + gap), w, h);
     b->setAcceptDrops(true);

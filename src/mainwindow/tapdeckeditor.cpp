@@ -11,6 +11,7 @@
 #include "platform/core/filedialogs.h"
 #include "platform/core/files.h"
 #include "platform/core/msgbox.h"
+#include "platform/qt/modal.h"
 #include "platform/qt/resources.h"
 
 using platform::CheckBox;
@@ -29,14 +30,11 @@ TapdeckEditor::TapdeckEditor(frmLauncher* main, const Kind& kind) : QDialog(main
   setModal(true);
   platform::PaintWindow(*this, skin::kBack, skin::kText);
 
-  auto button = [this](const char* caption) {
-    auto* b = new QPushButton(caption, this);
-    b->setAutoDefault(false);  // Enter in a box commits nothing
-    return b;
-  };
-  btnOK = button("OK");
-  btnCancel = button("Cancel");
-  btnEditTDHelp = button("");
+  btnOK = new platform::Button(this, "OK");
+  btnCancel = new platform::Button(this, "Cancel");
+  btnEditTDHelp = new platform::Button(this);
+  // Return in a box is OK.
+  btnOK->setDefault(true);
   btnEditTDHelp->setToolTip("Help");
   connect(btnOK, &QPushButton::clicked, this, &TapdeckEditor::btnOK_Click);
   connect(btnCancel, &QPushButton::clicked, this, &TapdeckEditor::btnCancel_Click);
@@ -54,8 +52,7 @@ TapdeckEditor::Row& TapdeckEditor::AddRow(int n) {
   }
   row.chkLoop = new CheckBox(this);
   row.chkLoop->SetBackColor(skin::kFormGrey);
-  row.btnBrowse = new QPushButton(this);
-  row.btnBrowse->setAutoDefault(false);
+  row.btnBrowse = new platform::Button(this);
   row.btnBrowse->setToolTip("Browse");
   row.btnBrowse->setIcon(QIcon(platform::LoadResPicture(203, platform::ResKind::Icon)));
   const std::size_t i = rows_.size();
@@ -71,7 +68,7 @@ int TapdeckEditor::ShowModal() {
   Form_Load();
   // Typing goes into the first caption box, not to OK, which would take none of it.
   rows_.front().txtCaption->setFocus();
-  return exec();
+  return platform::RunModal(*this);
 }
 
 void TapdeckEditor::Form_Load() {

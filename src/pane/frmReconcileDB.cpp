@@ -55,9 +55,8 @@ void FitWidth(Label* l) {
 }
 
 QPushButton* PictureButton(QWidget* parent, const char* tooltip) {
-  auto* b = new QPushButton(parent);
+  auto* b = new platform::Button(parent);
   b->setToolTip(tooltip);
-  b->setAutoDefault(false);
   return b;
 }
 
@@ -110,8 +109,7 @@ frmReconcileDB::frmReconcileDB(ReconcileDB& module, QWidget* parent) : QDialog(p
   Place(btnBrowse, 5720, 1185, 375, 375);
   btnReconcileHelp = PictureButton(this, "Help");
   Place(btnReconcileHelp, 4920, 1800, 1165, 375);
-  btnClose = new QPushButton("Close", this);
-  btnClose->setAutoDefault(false);
+  btnClose = new platform::Button(this, "Close");
   Place(btnClose, 4920, 3240, 1165, 375);
   for (QPushButton* b : {btnLink, btnDeleteRecord, btnBrowse}) b->setEnabled(false);
 

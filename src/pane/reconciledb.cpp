@@ -16,6 +16,7 @@
 #include "platform/core/msgbox.h"
 #include "platform/qt/eventpump.h"
 #include "platform/qt/grid.h"
+#include "platform/qt/modal.h"
 #include "platform/qt/resources.h"
 
 namespace {
@@ -88,7 +89,7 @@ void ReconcileDB::OpenReconcileWindow() {
   if (w.isVisible()) return;
   // The dialog starts in the browse folder as the preferences hold it now.
   w.browseInitDir = io.prefs.gBrowsePath;
-  w.exec();
+  platform::RunModal(w);
   // Unloaded: the next opening loads and fills a new window.
   delete &w;
 }

@@ -9,8 +9,8 @@
 // The program's skin: its colour numbers and the three looks of the pane's label-buttons.
 namespace skin {
 
-inline constexpr std::uint32_t kBack = 0x473D01;       // the skin's background
-inline constexpr std::uint32_t kText = 0xDCC281;       // the skin's text
+inline constexpr std::uint32_t kBack = platform::kSkinBack;  // the skin's background
+inline constexpr std::uint32_t kText = platform::kSkinText;  // the skin's text
 inline constexpr std::uint32_t kHighlight = 0xDC;      // work under way; a box being edited
 inline constexpr std::uint32_t kChanged = 255;         // a field changed but not stored
 inline constexpr std::uint32_t kFormGrey = 0x808080;   // the dialogs' background, a check box at rest

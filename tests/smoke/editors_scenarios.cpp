@@ -1,6 +1,7 @@
 // The preset editors typed into as they open, a commit of them and of the preferences on a
-// disk that takes no write, and the main window dragged from its background with each mouse
-// button, one drag after another; each with and without a window manager.
+// disk that takes no write, the function keys straight after each modal window of the main
+// window, and the main window dragged from its background with each mouse button, one drag
+// after another; each with and without a window manager.
 #include <QDateTime>
 #include <QFile>
 #include <QProcess>
@@ -22,6 +23,7 @@
 #include "smoke/scenarios.h"
 #include "smoke/screen.h"
 #include "windows/skin.h"
+#include "support/player_access.h"
 #include "support/preset_access.h"
 
 namespace smoke {
@@ -154,6 +156,46 @@ void FailedSavesKeepTheEdits(Scenario& s, Machine& m) {
   s.Check("prefs.dat holds the tick", [&m, stored] { return m.Read("C:\\app\\data\\prefs.dat") != *stored; });
 }
 
+// --- the keyboard after each modal window ----------------------------------------------------
+
+std::string PlayStatus() { return PlayerUi(Launcher().Player()).lblPlayStatus->Caption().toStdString(); }
+
+// F3 plays preset 3, a tone of a second, to its end: the main window has the keyboard.
+void F3Plays(Scenario& s, const std::string& after) {
+  s.Step("press F3, no click since " + after, [] { Keys("F3"); }, [] { return PlayStatus() == "Playing"; });
+  s.WaitFor("the tone ends, the player area resets", [] { return NoDialog() && PlayStatus().empty(); });
+}
+
+void FunctionKeysAfterEveryModal(Scenario& s, Machine& m) {
+  m.SetPreset(3, "Tone", "C:\\Music\\tone.wav");
+  s.Step("press Configure Tapdeck", [] { Click(CentreOf(Launcher().btnConfigure)); }, Showing<frmEditTapdeck>);
+  s.Step("Cancel", [] { Click(CentreOf(Dialog<frmEditTapdeck>()->btnCancel)); }, NoDialog);
+  F3Plays(s, "the all-presets editor");
+
+  s.Step("right-press preset 1", [] { Click(CentreOf(BankUi(Launcher().Bank()).btnPreset[1]), 3); },
+         Showing<frmTDButtonConfig>);
+  s.Step("press Return in the caption box (OK)", [] { Keys("Return"); }, NoDialog);
+  F3Plays(s, "the one-preset editor");
+
+  s.Step("press Tools/Preferences", [] { Click(CentreOf(Launcher().btnSettings)); }, Showing<frmPreferences>);
+  s.Step("Cancel", [] { Click(CentreOf(Dialog<frmPreferences>()->btnCancel)); }, NoDialog);
+  F3Plays(s, "the preferences");
+
+  s.Step("press Waveform Editor", [] { Click(CentreOf(Launcher().btnEditor)); },
+         [] { return Box("No waveform editor configured") != nullptr; });
+  s.Step("OK", [] { Answer("No waveform editor configured", "OK"); }, NoDialog);
+  F3Plays(s, "the waveform editor's message box");
+
+  // Return on a tool button tabbed to, and the box it opens answered by Return too.
+  s.Step("the focus on Configure Tapdeck", [] { Launcher().btnConfigure->setFocus(); },
+         [] { return Launcher().btnConfigure->hasFocus(); });
+  s.Step("press Tab", [] { Keys("Tab"); }, [] { return Launcher().btnEditor->hasFocus(); });
+  s.Step("press Return on Waveform Editor", [] { Keys("Return"); },
+         [] { return Box("No waveform editor configured") != nullptr; });
+  s.Step("press Return (OK)", [] { Keys("Return"); }, NoDialog);
+  F3Plays(s, "the box");
+}
+
 // --- dragging the main window -----------------------------------------------------------------
 
 // A point of the window's own skin, on screen, away from its edges.
@@ -209,6 +251,7 @@ void DragsFollowThePointer(Scenario& s) {
 void PresetEditors(Scenario& s, Machine& m) {
   EditorsTakeTyping(s, m);
   FailedSavesKeepTheEdits(s, m);
+  FunctionKeysAfterEveryModal(s, m);
   s.Exit("press Exit", [] { Click(CentreOf(Launcher().btnExit)); });
 }
 

@@ -86,10 +86,7 @@ void MainWindowScenario(Scenario& s, Machine& m) {
   s.Step("OK", [] { Click(CentreOf(Dialog<frmTDButtonConfig>()->btnOK)); }, NoDialog);
   s.Check("preset.dat holds preset 1",
           [&m] { return m.Read("C:\\app\\data\\preset.dat").find("C:\\Music\\tone.wav") != std::string::npos; });
-  // With no window manager to give the window back its focus after a dialog, the user clicks
-  // into it before using the keys.
-  s.Step("click the Caption heading", [] { Click(CentreOf(Player().lblPlayFileNameLabel)); },
-         [] { return Launcher().isActiveWindow(); });
+  // The editor gave the main window its keyboard back: no click before the keys.
   s.Step("press F1", [] { Keys("F1"); }, [] { return Status() == "Playing"; });
   s.Step("press Stop", [] { Click(CentreOf(Player().btnStop)); }, [] { return Status() == "Stopped"; });
   s.WaitFor("the player area resets", AreaIdle);

@@ -1,9 +1,11 @@
 #include "platform/qt/controls.h"
 
 #include <QGuiApplication>
-#include <QPalette>
-
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPalette>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 #include <charconv>
 
@@ -108,6 +110,39 @@ void Label::mouseReleaseEvent(QMouseEvent* e) {
     emit Click();
   }
   pressed_ = false;
+}
+
+Button::Button(QWidget* parent, const QString& caption) : QPushButton(caption, parent) {
+  // Return goes to the focused button itself, not to a default it would make of it.
+  setAutoDefault(false);
+}
+
+void Button::keyPressEvent(QKeyEvent* e) {
+  const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+  if (enter && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (!e->isAutoRepeat()) click();
+    e->accept();
+    return;
+  }
+  QPushButton::keyPressEvent(e);
+}
+
+void Button::paintEvent(QPaintEvent*) {
+  QStylePainter painter(this);
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  if (option.icon.isNull() && !option.text.isEmpty()) {
+    // Centred and too wide, a caption would show its middle.
+    const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    const int room = contents.width() - style()->pixelMetric(QStyle::PM_ButtonMargin, &option, this);
+    option.text = option.fontMetrics.elidedText(option.text, Qt::ElideRight, room, Qt::TextShowMnemonic);
+  }
+  painter.drawControl(QStyle::CE_PushButton, option);
+  if (hasFocus()) {
+    painter.setPen(QPen(VbColor(kSkinBack), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect()).adjusted(3, 3, -3, -3));
+  }
 }
 
 TextBox::TextBox(QWidget* parent) : QLineEdit(parent), colours_(this) {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QObject>
+#include <QPushButton>
 #include <QTimer>
 
 #include <cstdint>
@@ -24,6 +25,10 @@ std::uint32_t VbColorNumber(std::string_view text);
 constexpr std::uint32_t RGB(int r, int g, int b) {
   return static_cast<std::uint32_t>(r) | (static_cast<std::uint32_t>(g) << 8) | (static_cast<std::uint32_t>(b) << 16);
 }
+
+// The skin's back and text colours, which a control has until the program gives it others.
+inline constexpr std::uint32_t kSkinBack = 0x473D01;
+inline constexpr std::uint32_t kSkinText = 0xDCC281;
 
 // A window's back colour, filled behind its children, and the text colour of its labels when
 // it sets one.
@@ -53,8 +58,8 @@ class Colours {
  private:
   QWidget* owner_;
   bool fillsBase_;
-  std::uint32_t back_ = 0x473D01;
-  std::uint32_t fore_ = 0xDCC281;
+  std::uint32_t back_ = kSkinBack;
+  std::uint32_t fore_ = kSkinText;
 };
 
 // The part of a text the platform's controls draw: up to its first zero byte (texts from
@@ -94,6 +99,20 @@ class Label : public QLabel {
 
 // A label used as a button: the same label, which also takes a custom pointer.
 using LabelButton = Label;
+
+// A push button of the program's windows, with a caption or a picture. Return and Enter press
+// it while it has the focus, as Space does, in any window; a dialog's Return elsewhere goes to
+// the dialog's default button. It shows the focus by a frame in the skin's colour, and a
+// caption too wide for it by its start, cut short with an ellipsis.
+class Button : public QPushButton {
+  Q_OBJECT
+ public:
+  explicit Button(QWidget* parent = nullptr, const QString& caption = {});
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+};
 
 // A text box whose Change fires for edits by code too, and which reports focus, double
 // clicks and mouse moves to the program's handlers.

@@ -10,6 +10,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/msgbox.h"
 #include "platform/qt/eventpump.h"
+#include "platform/qt/modal.h"
 #include "platform/qt/popupwindow.h"
 
 namespace platform {
@@ -89,7 +90,7 @@ std::string QtFileDialogs::Show(const FileDialogRequest& request) {
   }
   int pointer = ScreenPointer();
   SetScreenPointer(0);
-  const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+  const bool chosen = RunModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
   SetScreenPointer(pointer);
   if (!chosen) throw VbError(errCancel);
   const std::string host = dialog.selectedFiles().front().toStdString();

@@ -1,12 +1,17 @@
 #include "platform/qt/msgbox_qt.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QTextLayout>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/qt/eventpump.h"
+#include "platform/qt/modal.h"
 #include "platform/qt/popupwindow.h"
 
 namespace platform {
@@ -28,12 +33,41 @@ QString DisplayText(std::string_view text) {
   return out;
 }
 
+// The lines of `text` broken to at most `width` pixels: between words where they allow it, and
+// anywhere in a word too long for a line, as a path is, which the box's own wrapping would cut.
+QString WrapToWidth(const QString& text, const QFont& font, int width) {
+  QStringList lines;
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  for (const QString& paragraph : text.split('\n')) {
+    QTextLayout layout(paragraph, font);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(width);
+      QString part = paragraph.mid(line.textStart(), line.textLength());
+      // The blank a break was made at goes with it; the paragraph's own end stays as written.
+      if (line.textStart() + line.textLength() < paragraph.size()) {
+        while (part.endsWith(' ')) part.chop(1);
+      }
+      lines << part;
+    }
+    layout.endLayout();
+  }
+  return lines.join('\n');
+}
+
 }  // namespace
 
 int QtMessageBoxes::Show(std::string_view text, int style, std::string_view title) {
   QMessageBox box(DialogParent());
   box.setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
-  box.setText(DisplayText(text));
+  // As wide as the box may grow before it would wrap words itself (half the screen, at most
+  // 500 pixels): a longer line stays whole on the screen.
+  const QLabel* label = box.findChild<QLabel*>("qt_msgbox_label");
+  const QScreen* screen = box.screen();
+  const int room = std::min(500, (screen ? screen->availableGeometry().width() : 1000) / 2);
+  box.setText(WrapToWidth(DisplayText(text), label ? label->font() : box.font(), room));
   switch (style & 0x70) {
     case vbCritical: box.setIcon(QMessageBox::Critical); break;
     case vbQuestion: box.setIcon(QMessageBox::Question); break;
@@ -64,7 +98,7 @@ int QtMessageBoxes::Show(std::string_view text, int style, std::string_view titl
   // The box answers the user, not a busy pointer left by the work around it.
   int pointer = ScreenPointer();
   SetScreenPointer(0);
-  box.exec();
+  RunModal(box);
   SetScreenPointer(pointer);
   QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
   for (const auto& c : choices) {

@@ -63,7 +63,7 @@ int Milliseconds(double seconds) {
 }
 
 QPushButton* PictureButton(QWidget* parent, const char* tooltip, int x, int y, int w, int h) {
-  auto* b = new QPushButton(parent);
+  auto* b = new platform::Button(parent);
   b->setToolTip(tooltip);
   b->setGeometry(x, y, w, h);
   b->setFocusPolicy(Qt::NoFocus);

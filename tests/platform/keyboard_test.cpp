@@ -1,0 +1,200 @@
+// The keyboard around the platform's windows: who has it after a modal window, what Return
+// presses, how the focused button shows, and message boxes that keep a long path on screen.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+
+#include "platform/core/msgbox.h"
+#include "platform/qt/controls.h"
+#include "platform/qt/modal.h"
+#include "platform/qt/msgbox_qt.h"
+#include "support/window_steps.h"
+
+using namespace platform;
+
+namespace {
+
+// The application's active window (a dialog's owner counts as active for QTest, not here).
+bool BecomesActive(QWidget* w) {
+  return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, 3000);
+}
+
+void ShowActive(QWidget& w) {
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(BecomesActive(&w));
+}
+
+// --- the keyboard after a modal window ---------------------------------------------------------
+
+enum class Opener { TheOwner, AnotherWindow, AnotherWindowGoneMeanwhile };
+
+struct HandBackCase {
+  const char* what;
+  Opener opener;
+  bool toOwner;  // else to the other window
+};
+
+void PrintTo(const HandBackCase& c, std::ostream* os) { *os << c.what; }
+
+class ModalHandBack : public ::testing::TestWithParam<HandBackCase> {};
+
+TEST_P(ModalHandBack, TheWindowThatOpenedItHasTheKeyboardAgain) {
+  QWidget owner, other;
+  owner.resize(200, 100);
+  other.resize(200, 100);
+  ShowActive(owner);
+  if (GetParam().opener != Opener::TheOwner) ShowActive(other);
+  QDialog dialog(&owner);
+  QTimer::singleShot(0, &dialog, [&] {
+    EXPECT_TRUE(BecomesActive(&dialog));
+    if (GetParam().opener == Opener::AnotherWindowGoneMeanwhile) other.hide();
+    dialog.accept();
+  });
+  EXPECT_EQ(RunModal(dialog), QDialog::Accepted);
+  EXPECT_TRUE(BecomesActive(GetParam().toOwner ? &owner : &other));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ModalHandBack,
+                         ::testing::Values(HandBackCase{"opened from its owner", Opener::TheOwner, true},
+                                           HandBackCase{"opened from another window", Opener::AnotherWindow, false},
+                                           HandBackCase{"its opener gone meanwhile", Opener::AnotherWindowGoneMeanwhile,
+                                                        true}));
+
+// Message boxes answered over a dialog: the box gives the keyboard back to the dialog, the
+// dialog to the window.
+TEST(QtMessageBoxesTest, GiveTheKeyboardBackToTheWindowThatAsked) {
+  QWidget window;
+  window.resize(300, 200);
+  ShowActive(window);
+  QtMessageBoxes boxes;
+  QDialog dialog(&window);
+  bool dialogHadItBack = false;
+  QTimer::singleShot(0, &dialog, [&] {
+    ASSERT_TRUE(BecomesActive(&dialog));
+    auto answer = testing_support::OnModal<QMessageBox>([](QMessageBox& box) { box.button(QMessageBox::Ok)->click(); });
+    EXPECT_EQ(boxes.Show("Cannot find the currently configured editor program.", vbOKOnly | vbExclamation,
+                         "Invalid waveform editor"),
+              vbOK);
+    dialogHadItBack = BecomesActive(&dialog);
+    dialog.reject();
+  });
+  RunModal(dialog);
+  EXPECT_TRUE(dialogHadItBack);
+  EXPECT_TRUE(BecomesActive(&window));
+}
+
+TEST(QtMessageBoxesTest, ALongPathWrapsWholeInsideTheBoxOnTheScreen) {
+  // 121 characters without a blank, as a deep folder gives them.
+  const std::string path =
+      "C:\\Recordings\\Sessions\\2026\\December\\Studio_B_Afternoon\\Multitrack_Exports\\Final_Mixdown_Versions\\"
+      "take_0017_final_mix.wav";
+  ASSERT_EQ(path.size(), 121u);
+  const std::string text = "Tolvan cannot keep a note for " + path + "." + std::string(vbLf) + std::string(vbCr) +
+                           "Its full path is too long: a note can be kept for a path of up to 100 bytes, and this "
+                           "one takes 121.";
+  QWidget window;
+  window.resize(300, 200);
+  ShowActive(window);
+  QtMessageBoxes boxes;
+  QString shown;
+  bool fits = true, onScreen = false;
+  auto look = testing_support::OnModal<QMessageBox>([&](QMessageBox& box) {
+    auto* label = box.findChild<QLabel*>("qt_msgbox_label");
+    ASSERT_NE(label, nullptr);
+    shown = label->text();
+    const QFontMetrics metrics(label->font());
+    for (const QString& line : shown.split('\n')) {
+      if (metrics.horizontalAdvance(line) > label->contentsRect().width()) fits = false;
+    }
+    onScreen = box.screen()->availableGeometry().contains(box.frameGeometry());
+    box.button(QMessageBox::Ok)->click();
+  });
+  boxes.Show(text, vbOKOnly | vbExclamation, "Note Not Saved");
+  EXPECT_TRUE(look.done());
+  EXPECT_TRUE(fits) << shown.toStdString();
+  EXPECT_TRUE(onScreen);
+  EXPECT_GT(shown.count('\n'), 1) << "the path takes more than one line";
+  EXPECT_TRUE(QString(shown).remove('\n').contains(QString::fromStdString(path))) << "the path is whole, in order";
+}
+
+// --- Return on a button ------------------------------------------------------------------------
+
+struct ReturnCase {
+  const char* what;
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+  bool inDialog;
+  bool picture;
+  bool presses;
+};
+
+void PrintTo(const ReturnCase& c, std::ostream* os) { *os << c.what; }
+
+class ReturnOnAButton : public ::testing::TestWithParam<ReturnCase> {};
+
+TEST_P(ReturnOnAButton, PressesTheFocusedButtonOnly) {
+  const ReturnCase& c = GetParam();
+  QWidget window;
+  QDialog dialog;
+  QWidget& in = c.inDialog ? static_cast<QWidget&>(dialog) : window;
+  in.resize(300, 100);
+  auto* button = new Button(&in, c.picture ? QString() : "Apply");
+  if (c.picture) button->setIcon(QIcon(QPixmap(16, 16)));
+  // The dialog's default button, which Return must leave alone while another has the focus.
+  auto* ok = new Button(&in, "OK");
+  ok->move(120, 0);
+  ok->setDefault(true);
+  QSignalSpy pressed(button, &QPushButton::clicked), okPressed(ok, &QPushButton::clicked);
+  ShowActive(in);
+  button->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), button);
+  QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
+  EXPECT_EQ(pressed.count(), c.presses ? 1 : 0);
+  EXPECT_EQ(okPressed.count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReturnOnAButton,
+    ::testing::Values(ReturnCase{"Return, a caption button of a window", Qt::Key_Return, Qt::NoModifier, false, false, true},
+                      ReturnCase{"Enter, a picture button of a window", Qt::Key_Enter, Qt::KeypadModifier, false, true, true},
+                      ReturnCase{"Return, a dialog's other button", Qt::Key_Return, Qt::NoModifier, true, false, true},
+                      ReturnCase{"Enter, a dialog's picture button", Qt::Key_Enter, Qt::KeypadModifier, true, true, true},
+                      ReturnCase{"Space, as before", Qt::Key_Space, Qt::NoModifier, false, false, true},
+                      ReturnCase{"Ctrl+Return", Qt::Key_Return, Qt::ControlModifier, false, false, false},
+                      ReturnCase{"Alt+Enter", Qt::Key_Enter, Qt::AltModifier, true, false, false}));
+
+// --- the focus frame ---------------------------------------------------------------------------
+
+TEST(ButtonTest, TheFocusedButtonIsFramedInTheSkinsColour) {
+  QWidget window;
+  window.resize(300, 100);
+  auto* framed = new Button(&window, "Framed");
+  auto* other = new Button(&window, "Other");
+  for (Button* b : {framed, other}) b->resize(114, 38);
+  other->move(150, 0);
+  ShowActive(window);
+  framed->setFocus();
+  ASSERT_TRUE(framed->hasFocus());
+  const QColor skin = VbColor(kSkinBack);
+  for (Button* b : {framed, other}) {
+    const QImage image = b->grab().toImage();
+    const int y = image.height() / 2;
+    // Both sides, inside the button's edge.
+    const bool frameShows = image.pixelColor(3, y) == skin && image.pixelColor(image.width() - 4, y) == skin;
+    EXPECT_EQ(frameShows, b == framed) << b->text().toStdString();
+  }
+}
+
+}  // namespace
