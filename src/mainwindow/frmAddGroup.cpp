@@ -12,6 +12,7 @@
 #include "windows/helppages.h"
 #include "platform/core/msgbox.h"
 #include "platform/qt/resources.h"
+#include "platform/qt/screenfit.h"
 
 using platform::Label;
 using platform::Q;
@@ -29,6 +30,8 @@ TreeDialog::TreeDialog(TreeArea& tree, const char* caption, int widthTwips, int 
   btnCancel = new QPushButton("Cancel", this);
   btnOK->setAutoDefault(false);
   btnCancel->setAutoDefault(false);
+  // Laid out anew for any size it gets.
+  platform::KeepOnScreen(*this);
 }
 
 void TreeDialog::PlaceButtons(int contentBottom) {

@@ -1,5 +1,7 @@
 #include "mainwindow/frmEditTapdeck.h"
 
+#include "platform/qt/screenfit.h"
+
 using platform::Label;
 
 namespace {
@@ -56,6 +58,7 @@ frmEditTapdeck::frmEditTapdeck(frmLauncher* main)
   btnOK->setGeometry(width - kLeft - 2 * 90 - 8, buttonsY, 90, 32);
   btnCancel->setGeometry(width - kLeft - 90, buttonsY, 90, 32);
   setFixedSize(width, buttonsY + 32 + kLeft);
+  platform::FitOnScreen(*this);
 }
 
 void frmEditTapdeck::btnApply_Click() { Commit(true); }

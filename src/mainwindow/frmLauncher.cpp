@@ -61,6 +61,7 @@ frmLauncher::frmLauncher(platform::MediaPlayer* player, ProgramState& app, QWidg
   connect(btnHelp, &QPushButton::clicked, this, &frmLauncher::btnHelp_Click);
   connect(btnMinimize, &QPushButton::clicked, this, &frmLauncher::btnMinimize_Click);
   connect(btnExit, &QPushButton::clicked, this, &frmLauncher::btnExit_Click);
+  FitOnScreen();
 }
 
 frmLauncher::~frmLauncher() = default;
@@ -135,7 +136,7 @@ bool frmLauncher::DragsFrom(const QWidget* hit) const { return hit == nullptr ||
 void frmLauncher::Form_MouseDown() { StartWindowDrag(Qt::LeftButton, QCursor::pos()); }
 
 void frmLauncher::PaintSkin(QPainter& p) {
-  p.drawLine(12, 48, width() - 12, 48);
+  p.drawLine(12, 48, kWindowWidth - 12, 48);
   p.drawLine(418, 56, 418, 512);
   QFont f = font();
   f.setBold(true);

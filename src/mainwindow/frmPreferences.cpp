@@ -17,6 +17,7 @@
 #include "platform/core/filedialogs.h"
 #include "platform/core/msgbox.h"
 #include "platform/qt/resources.h"
+#include "platform/qt/screenfit.h"
 
 using platform::CheckBox;
 using platform::Label;
@@ -140,6 +141,7 @@ frmPreferences::frmPreferences(frmLauncher* main) : QDialog(main), main_(*main) 
   connect(btnCancel, &QPushButton::clicked, this, &frmPreferences::btnCancel_Click);
   connect(btnReconcileDB, &QPushButton::clicked, this, &frmPreferences::btnReconcileDB_Click);
   connect(btnSettingsHelp, &QPushButton::clicked, this, &frmPreferences::btnSettingsHelp_Click);
+  platform::FitOnScreen(*this);
 }
 
 frmPreferences::~frmPreferences() {

@@ -13,6 +13,7 @@
 #include "mainwindow/frmLauncher.h"
 #include "mainwindow/launcher.h"
 #include "platform/core/drives.h"
+#include "platform/qt/screenfit.h"
 #include "support/app_fixture.h"
 #include "support/pane_access.h"
 #include "support/tree_access.h"
@@ -287,7 +288,8 @@ TEST_F(MainWindowTest, APressDragsTheWindowOnlyOnItsBackground) {
   }
   const QPoint background(600, 500);
   // No control there: the skin, or the pane's own ground between its controls.
-  QWidget* hit = window->childAt(background);
+  QWidget* controls = platform::ControlsOf(*window);
+  QWidget* hit = controls->childAt(controls->mapFrom(window.get(), background));
   ASSERT_TRUE(hit == nullptr || hit == &window->Pane()) << hit->metaObject()->className();
   QTest::mousePress(window.get(), Qt::LeftButton, {}, background);
   QTest::mousePress(window.get(), Qt::RightButton, {}, background);

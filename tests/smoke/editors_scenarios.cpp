@@ -19,6 +19,7 @@
 #include "mainwindow/frmPreferences.h"
 #include "mainwindow/frmTDButtonConfig.h"
 #include "platform/core/files.h"
+#include "platform/qt/screenfit.h"
 #include "smoke/scenarios.h"
 #include "smoke/screen.h"
 #include "windows/skin.h"
@@ -158,10 +159,11 @@ void FailedSavesKeepTheEdits(Scenario& s, Machine& m) {
 
 // A point of the window's own skin, on screen, away from its edges.
 QPoint BackgroundPoint() {
-  const frmLauncher& w = Launcher();
+  frmLauncher& w = Launcher();
+  const QWidget* controls = platform::ControlsOf(w);
   for (int y = w.height() / 2; y < w.height() - 20; y += 7) {
     for (int x = w.width() / 2; x < w.width() - 20; x += 7) {
-      if (!w.childAt(x, y)) return w.mapToGlobal(QPoint(x, y));
+      if (!controls->childAt(controls->mapFrom(&w, QPoint(x, y)))) return w.mapToGlobal(QPoint(x, y));
     }
   }
   return {-1, -1};
