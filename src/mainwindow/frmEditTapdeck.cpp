@@ -6,8 +6,9 @@ using platform::Label;
 
 namespace {
 
-constexpr int kLeft = 12, kTop = 40, kRowHeight = 30, kColumnWidth = 500;
-constexpr int kNumberWidth = 24, kCaptionWidth = 130, kPathWidth = 250, kLoopWidth = 22, kBrowseWidth = 28,
+// Two columns of ten rows within a 1024 pixel screen; a smaller one scrolls the window.
+constexpr int kLeft = 12, kTop = 40, kRowHeight = 30, kColumnWidth = 460;
+constexpr int kNumberWidth = 24, kCaptionWidth = 120, kPathWidth = 220, kLoopWidth = 22, kBrowseWidth = 28,
               kGap = 6;
 
 }  // namespace
