@@ -55,12 +55,30 @@ void Pointer(const QStringList& args) {
   }
 }
 
-// A window manager on the display for the rest of the run (it ends with the display). Waits
-// until it manages windows: its start-up command runs only then.
-void StartWindowManager(Machine& m) {
+// The window manager's own settings, with `panel` pixels along the top of the screen kept from
+// windows, as a panel keeps them.
+QString WindowManagerSettings(Machine& m, int panel) {
+  QFile system("/etc/xdg/openbox/rc.xml");
+  QString rc = system.open(QIODevice::ReadOnly) ? QString::fromUtf8(system.readAll()) : QString();
+  const qsizetype margins = rc.indexOf("<margins>");
+  const qsizetype top = rc.indexOf("<top>0</top>", margins);
+  if (margins < 0 || top < 0) {
+    std::fprintf(stderr, "smoke: the window manager's settings have no margins to set\n");
+    std::_Exit(2);
+  }
+  rc.replace(top, 12, QString("<top>%1</top>").arg(panel));
+  m.drives.Write("C:\\openbox-rc.xml", rc.toStdString());
+  return QString::fromStdString(m.Host("C:\\openbox-rc.xml"));
+}
+
+}  // namespace
+
+void StartWindowManager(Machine& m, int panel) {
   auto& wm = *new QProcess;  // lives as long as the display
   const QString ready = QString::fromStdString(m.Host("C:\\wm-ready"));
-  wm.start("openbox", {"--sm-disable", "--startup", "touch " + ready});
+  QStringList args = {"--sm-disable", "--startup", "touch " + ready};
+  if (panel > 0) args += {"--config-file", WindowManagerSettings(m, panel)};
+  wm.start("openbox", args);
   const qint64 until = QDateTime::currentMSecsSinceEpoch() + 15000;
   while (!QFile::exists(ready)) {
     if (QDateTime::currentMSecsSinceEpoch() > until || wm.state() == QProcess::NotRunning) {
@@ -70,6 +88,8 @@ void StartWindowManager(Machine& m) {
     QThread::msleep(50);
   }
 }
+
+namespace {
 
 void WaitForMainWindow(Scenario& s) {
   s.WaitFor("the main window", [] { return MainWindowOrNull() && MainWindowOrNull()->isVisible() && NoDialog(); });
