@@ -5,6 +5,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/msgbox.h"
 #include "platform/qt/resources.h"
+#include "platform/qt/screenfit.h"
 
 // The viewer's pictures live in a static library, whose resources need this call.
 static void InitHelpPictures() { Q_INIT_RESOURCE(help); }
@@ -84,6 +85,7 @@ frmHelp::frmHelp(QWidget* parent) : QWidget(parent) {
   connect(wbrHelpScreen, &help::HelpBrowser::TitleChange, this, &frmHelp::wbrHelpScreen_TitleChange);
   connect(wbrHelpScreen, &help::HelpBrowser::BackRequested, this, &frmHelp::btnBack_Click);
   connect(wbrHelpScreen, &help::HelpBrowser::ForwardRequested, this, &frmHelp::btnFwd_Click);
+  platform::FitOnScreen(*this);
 }
 
 void frmHelp::Form_Load() {

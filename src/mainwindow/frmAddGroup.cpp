@@ -13,6 +13,7 @@
 #include "platform/core/msgbox.h"
 #include "platform/qt/modal.h"
 #include "platform/qt/resources.h"
+#include "platform/qt/screenfit.h"
 
 using platform::Label;
 using platform::Q;
@@ -30,6 +31,8 @@ TreeDialog::TreeDialog(TreeArea& tree, const char* caption, int widthTwips, int 
   btnCancel = new platform::Button(this, "Cancel");
   // Return in a text box is OK.
   btnOK->setDefault(true);
+  // Laid out anew for any size it gets.
+  platform::KeepOnScreen(*this);
 }
 
 void TreeDialog::PlaceButtons(int contentBottom) {

@@ -1,11 +1,14 @@
 #include "mainwindow/frmEditTapdeck.h"
 
+#include "platform/qt/screenfit.h"
+
 using platform::Label;
 
 namespace {
 
-constexpr int kLeft = 12, kTop = 40, kRowHeight = 30, kColumnWidth = 500;
-constexpr int kNumberWidth = 24, kCaptionWidth = 130, kPathWidth = 250, kLoopWidth = 22, kBrowseWidth = 28,
+// Two columns of ten rows within a 1024 pixel screen; a smaller one scrolls the window.
+constexpr int kLeft = 12, kTop = 40, kRowHeight = 30, kColumnWidth = 460;
+constexpr int kNumberWidth = 24, kCaptionWidth = 120, kPathWidth = 220, kLoopWidth = 22, kBrowseWidth = 28,
               kGap = 6;
 
 }  // namespace
@@ -55,6 +58,7 @@ frmEditTapdeck::frmEditTapdeck(frmLauncher* main)
   btnOK->setGeometry(width - kLeft - 2 * 90 - 8, buttonsY, 90, 32);
   btnCancel->setGeometry(width - kLeft - 90, buttonsY, 90, 32);
   setFixedSize(width, buttonsY + 32 + kLeft);
+  platform::FitOnScreen(*this);
 }
 
 void frmEditTapdeck::btnApply_Click() { Commit(true); }

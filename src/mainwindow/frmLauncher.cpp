@@ -32,8 +32,12 @@ using platform::TextBox;
 
 namespace {
 
-constexpr int kWindowWidth = 1200;
-constexpr int kWindowHeight = 672;
+// Laid out to fit a 1024 x 768 screen with a panel; smaller screens scroll it.
+constexpr int kWindowWidth = 1000;
+constexpr int kWindowHeight = 606;
+// The database pane, right of the tree and the player, above the preset bank.
+constexpr QPoint kPanePlace(340, 56);
+constexpr int kAreasBottom = 492;
 
 
 }  // namespace
@@ -52,6 +56,7 @@ frmLauncher::frmLauncher(platform::MediaPlayer* player, ProgramState& app, QWidg
   player_ = new PlayerArea(this, *player, app_, *this);
   bank_ = new PresetBank(this, app_, *this);
   pane_ = new DatabasePane(this, *this, *player, app_.decl, app_.io, app_.launcher.gOpenFilter);
+  pane_->move(kPanePlace);
   playlist_ = std::make_unique<PlaylistEditor>(app_, *pane_, *this);
 
   connect(btnConfigure, &QPushButton::clicked, this, &frmLauncher::btnConfigure_Click);
@@ -61,6 +66,7 @@ frmLauncher::frmLauncher(platform::MediaPlayer* player, ProgramState& app, QWidg
   connect(btnHelp, &QPushButton::clicked, this, &frmLauncher::btnHelp_Click);
   connect(btnMinimize, &QPushButton::clicked, this, &frmLauncher::btnMinimize_Click);
   connect(btnExit, &QPushButton::clicked, this, &frmLauncher::btnExit_Click);
+  FitOnScreen();
 }
 
 frmLauncher::~frmLauncher() = default;
@@ -135,8 +141,8 @@ bool frmLauncher::DragsFrom(const QWidget* hit) const { return hit == nullptr ||
 void frmLauncher::Form_MouseDown() { StartWindowDrag(Qt::LeftButton, QCursor::pos()); }
 
 void frmLauncher::PaintSkin(QPainter& p) {
-  p.drawLine(12, 48, width() - 12, 48);
-  p.drawLine(418, 56, 418, 512);
+  p.drawLine(12, 48, kWindowWidth - 12, 48);
+  p.drawLine(kPanePlace.x() - 8, kPanePlace.y(), kPanePlace.x() - 8, kAreasBottom);
   QFont f = font();
   f.setBold(true);
   f.setPointSize(f.pointSize() + 4);

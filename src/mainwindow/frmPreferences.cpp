@@ -18,6 +18,7 @@
 #include "platform/core/msgbox.h"
 #include "platform/qt/modal.h"
 #include "platform/qt/resources.h"
+#include "platform/qt/screenfit.h"
 
 using platform::CheckBox;
 using platform::Label;
@@ -142,6 +143,7 @@ frmPreferences::frmPreferences(frmLauncher* main) : QDialog(main), main_(*main) 
   connect(btnCancel, &QPushButton::clicked, this, &frmPreferences::btnCancel_Click);
   connect(btnReconcileDB, &QPushButton::clicked, this, &frmPreferences::btnReconcileDB_Click);
   connect(btnSettingsHelp, &QPushButton::clicked, this, &frmPreferences::btnSettingsHelp_Click);
+  platform::FitOnScreen(*this);
 }
 
 frmPreferences::~frmPreferences() {

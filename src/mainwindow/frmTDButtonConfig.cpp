@@ -6,6 +6,7 @@
 #include "windows/shareddata.h"
 #include "mainwindow/frmLauncher.h"
 #include "mainwindow/launcher.h"
+#include "platform/qt/screenfit.h"
 
 using platform::Label;
 
@@ -41,6 +42,7 @@ frmTDButtonConfig::frmTDButtonConfig(frmLauncher* main)
   btnOK->setGeometry(width - left - 2 * 90 - 8, buttonsY, 90, 32);
   btnCancel->setGeometry(width - left - 90, buttonsY, 90, 32);
   setFixedSize(width, buttonsY + 32 + left);
+  platform::FitOnScreen(*this);
 }
 
 void frmTDButtonConfig::BeforeRows() {

@@ -60,13 +60,13 @@ PlayerArea::PlayerArea(QWidget* window, platform::MediaPlayer& player, ProgramSt
 
 void PlayerArea::Build(QWidget* window) {
   lblPlayStatus = new Label(window);
-  lblPlayStatus->setGeometry(12, 362, 96, 24);
+  lblPlayStatus->setGeometry(12, 336, 96, 24);
   lblPlayStatus->setAlignment(Qt::AlignCenter);
   lblPlayStatus->SetBackColor(platform::RGB(1, 61, 71));
   lblPlayStatus->SetForeColor(0);  // dark text reads on every status colour
-  btnStop = ToolButton(window, "Stop playback", 116, 358, 32);
+  btnStop = ToolButton(window, "Stop playback", 116, 332, 32);
   pbrPlayFile = new QProgressBar(window);
-  pbrPlayFile->setGeometry(156, 364, 256, 20);
+  pbrPlayFile->setGeometry(156, 338, 168, 20);
   pbrPlayFile->setTextVisible(false);
   pbrPlayFile->setRange(0, 1);
   pbrPlayFile->setValue(0);
@@ -75,18 +75,18 @@ void PlayerArea::Build(QWidget* window) {
     headingLabel = new Label(window, heading);
     headingLabel->setGeometry(12, y, 60, 20);
     value = new Label(window);
-    value->setGeometry(76, y, 336, 20);
+    value->setGeometry(76, y, 248, 20);
   };
-  row("Caption", 394, lblPlayFileNameLabel, lblPlayFileName);
-  row("Length", 416, lblDurationLabel, lblDuration);
-  row("File", 438, lblPlayFilePathLabel, lblPlayFilePath);
+  row("Caption", 370, lblPlayFileNameLabel, lblPlayFileName);
+  row("Length", 392, lblDurationLabel, lblDuration);
+  row("File", 414, lblPlayFilePathLabel, lblPlayFilePath);
 
   lblVolumeBorder = new Label(window, "Volume");
-  lblVolumeBorder->setGeometry(12, 464, 400, 46);
+  lblVolumeBorder->setGeometry(12, 440, 312, 46);
   lblVolumeBorder->setAlignment(Qt::AlignTop | Qt::AlignLeft);
   lblVolumeBorder->SetBorder(true);
   sldPlayer = new QSlider(Qt::Horizontal, window);
-  sldPlayer->setGeometry(20, 484, 384, 20);
+  sldPlayer->setGeometry(20, 460, 296, 20);
   sldPlayer->setRange(-5000, 0);
   sldPlayer->setSingleStep(50);
   sldPlayer->setPageStep(500);

@@ -32,15 +32,15 @@ PresetBank::PresetBank(QWidget* window, ProgramState& app, PresetBankHost& host)
 
 void PresetBank::Build(QWidget* window) {
   Label1 = new Label(window, "Tap Deck");
-  Label1->setGeometry(12, 522, 200, 20);
+  Label1->setGeometry(12, 500, 200, 20);
   QFont bold = Label1->font();
   bold.setBold(true);
   Label1->setFont(bold);
-  const int w = 114, h = 38, gap = 4;
+  const int w = 94, h = 34, gap = 4;
   for (int n = 1; n <= 20; ++n) {
     auto* b = new platform::Button(window, QString::number(n));
     int col = (n - 1) % 10, rowIndex = (n - 1) / 10;
-    b->setGeometry(12 + col * (w + gap), 546 + rowIndex * (h + gap), w, h);
+    b->setGeometry(12 + col * (w + gap), 522 + rowIndex * (h + gap), w, h);
     b->setAcceptDrops(true);
     btnPreset[n] = b;
   }

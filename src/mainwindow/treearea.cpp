@@ -48,7 +48,7 @@ void ReportTooDeep() {
 TreeArea::TreeArea(QWidget* window, ProgramState& app, TreeAreaHost& host)
     : QObject(window), window_(window), app_(app), host_(host) {
   tvwGroups = new platform::TreeView(window);
-  tvwGroups->setGeometry(12, 56, 360, 292);
+  tvwGroups->setGeometry(12, 56, 278, 268);
   tvwGroups->setIconSize(QSize(16, 16));
   QPalette pal = tvwGroups->palette();
   pal.setColor(QPalette::Base, platform::VbColor(0x2F2A01));
@@ -69,8 +69,8 @@ TreeArea::TreeArea(QWidget* window, ProgramState& app, TreeAreaHost& host)
 }
 
 void TreeArea::BuildMoveButtons() {
-  btnNodeUp = ToolButton(window_, "Move node up", 380, 56, 28);
-  btnNodeDown = ToolButton(window_, "Move node down", 380, 90, 28);
+  btnNodeUp = ToolButton(window_, "Move node up", 296, 56, 28);
+  btnNodeDown = ToolButton(window_, "Move node down", 296, 90, 28);
   connect(btnNodeDown, &QPushButton::clicked, this, &TreeArea::btnNodeDown_Click);
   connect(btnNodeUp, &QPushButton::clicked, this, &TreeArea::btnNodeUp_Click);
 }

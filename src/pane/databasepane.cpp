@@ -39,8 +39,10 @@ namespace {
 // the scroll bar.
 constexpr int kPaneGridCellsPx = platform::TwipsToPixels(250) + platform::TwipsToPixels(400) +
                                  7 * platform::TwipsToPixels(840) + platform::TwipsToPixels(960);
-// Where the pane lies in the main window.
-constexpr int kLeft = 424, kTop = 56, kWidth = 764, kHeight = 466;
+// The pane's size; the main window places it.
+constexpr int kWidth = 648, kHeight = 436;
+// The File Detail fields: the note's on the left, the file's own from kFileFieldsLeft.
+constexpr int kNoteWidth = 230, kFileFieldsLeft = 326;
 
 DragStarter& Starter() {
   static DragStarter starter;
@@ -112,7 +114,7 @@ DatabasePane::DatabasePane(QWidget* parent, PaneHost& host, platform::MediaPlaye
       decl_(decl),
       io_(io),
       reconcile_(decl, io, db.userdb, openFilter, host, this) {
-  setGeometry(kLeft, kTop, kWidth, kHeight);
+  resize(kWidth, kHeight);
   Build();
   Wire();
 }
@@ -158,9 +160,9 @@ void DatabasePane::Build() {
   const int top = 80;
   auto note = [&](const char* caption, int row, Label*& captionLabel, Label*& value, TextBox*& box) {
     captionLabel = PaneLabel(0, top + row * 24, 80, caption);
-    value = PaneLabel(84, top + row * 24, 290);
+    value = PaneLabel(84, top + row * 24, kNoteWidth);
     box = new TextBox(this);
-    box->setGeometry(84, top + row * 24 - 1, 290, 22);
+    box->setGeometry(84, top + row * 24 - 1, kNoteWidth, 22);
     box->hide();
     box->setEnabled(false);
   };
@@ -170,16 +172,15 @@ void DatabasePane::Build() {
   note("Keywords:", 3, lblDBKeywordsLabel, lblDBKeywords, txtDBKeywords);
   note("Players:", 4, lblDBPlayersLabel, lblDBPlayers, txtDBPlayers);
   lblDBRallysetsLabel = PaneLabel(0, top + 5 * 24, 80, "Rallysets:");
-  lblDBRallysets = PaneLabel(84, top + 5 * 24, 290);
+  lblDBRallysets = PaneLabel(84, top + 5 * 24, kNoteWidth);
   lblDBRallysets->setWordWrap(true);
   lblDBRallysets->setFixedHeight(68);
   lblDBRallysets->setAlignment(Qt::AlignTop | Qt::AlignLeft);
 
-  const int right = 390;
   int row = 0;
   auto field = [&](const char* caption) {
-    PaneLabel(right, top + row * 22, 84, caption);
-    return PaneLabel(right + 88, top + row++ * 22, width - 390 - 88);
+    PaneLabel(kFileFieldsLeft, top + row * 22, 84, caption);
+    return PaneLabel(kFileFieldsLeft + 88, top + row++ * 22, width - kFileFieldsLeft - 88);
   };
   lblDBFileType = field("File Type:");
   lblDBFormatVersion = field("Format:");
@@ -216,8 +217,9 @@ void DatabasePane::Build() {
   txtDBSearchText->hide();
   txtDBSearchText->setEnabled(false);
 
-  lblDBStatus1 = PaneLabel(0, 424, width);
-  lblDBStatus2 = PaneLabel(0, 446, width);
+  // Under the File Detail fields, the pane's tallest content.
+  lblDBStatus1 = PaneLabel(0, kHeight - 42, width);
+  lblDBStatus2 = PaneLabel(0, kHeight - 20, width);
 }
 
 void DatabasePane::Wire() {

@@ -21,6 +21,7 @@
 #include "platform/qt/eventpump.h"
 #include "platform/qt/grid.h"
 #include "platform/qt/resources.h"
+#include "platform/qt/screenfit.h"
 
 using platform::Label;
 using platform::TwipsToPixels;
@@ -150,6 +151,7 @@ frmReconcileDB::frmReconcileDB(ReconcileDB& module, QWidget* parent) : QDialog(p
   connect(btnDeleteRecord, &QPushButton::clicked, this, &frmReconcileDB::btnDeleteRecord_Click);
   connect(btnClose, &QPushButton::clicked, this, &frmReconcileDB::btnClose_Click);
   connect(btnReconcileHelp, &QPushButton::clicked, this, &frmReconcileDB::btnReconcileHelp_Click);
+  platform::FitOnScreen(*this);
 }
 
 frmReconcileDB::~frmReconcileDB() = default;

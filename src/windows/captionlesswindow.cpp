@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "platform/qt/controls.h"
+#include "platform/qt/screenfit.h"
 #include "windows/skin.h"
 
 CaptionlessWindow::CaptionlessWindow(const char* title, int width, int height, QWidget* parent)
@@ -20,7 +21,16 @@ CaptionlessWindow::~CaptionlessWindow() { qApp->removeEventFilter(this); }
 
 void CaptionlessWindow::PreviewFunctionKeys() { qApp->installEventFilter(this); }
 
+void CaptionlessWindow::FitOnScreen() {
+  controls_ = platform::FitOnScreen(*this);
+  if (controls_ != this) controls_->installEventFilter(this);
+}
+
 bool CaptionlessWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Paint && watched == controls_ && controls_ != this) {
+    PaintBack(*controls_);
+    return false;
+  }
   if (event->type() == QEvent::KeyPress) {
     auto* w = qobject_cast<QWidget*>(watched);
     if (w && w->window() == this && isActiveWindow()) {
@@ -39,7 +49,8 @@ void CaptionlessWindow::mousePressEvent(QMouseEvent* event) {
   // Only the skin drags the window, with any button, as a title bar would: a press a control
   // leaves unused (a progress bar's, a disabled button's) reaches here too and does nothing.
   // A press during a drag starts the drag anew from where the window is, with its button.
-  if (DragsFrom(childAt(event->position().toPoint()))) StartWindowDrag(event->button(), event->globalPosition().toPoint());
+  const QWidget* hit = controls_->childAt(controls_->mapFrom(this, event->position().toPoint()));
+  if (DragsFrom(hit)) StartWindowDrag(event->button(), event->globalPosition().toPoint());
   event->accept();
 }
 
@@ -83,7 +94,11 @@ void CaptionlessWindow::closeEvent(QCloseEvent* event) {
 
 void CaptionlessWindow::paintEvent(QPaintEvent* event) {
   QWidget::paintEvent(event);
-  QPainter p(this);
-  skin::PaintWindowFrame(p, rect());
+  if (controls_ == this) PaintBack(*this);
+}
+
+void CaptionlessWindow::PaintBack(QWidget& surface) {
+  QPainter p(&surface);
+  skin::PaintWindowFrame(p, surface.rect());
   PaintSkin(p);
 }

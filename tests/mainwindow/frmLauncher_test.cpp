@@ -10,9 +10,13 @@
 #include <fstream>
 
 #include "main/startup.h"
+#include "mainwindow/frmEditTapdeck.h"
 #include "mainwindow/frmLauncher.h"
+#include "mainwindow/frmPreferences.h"
+#include "mainwindow/frmTDButtonConfig.h"
 #include "mainwindow/launcher.h"
 #include "platform/core/drives.h"
+#include "platform/qt/screenfit.h"
 #include "support/app_fixture.h"
 #include "support/pane_access.h"
 #include "support/tree_access.h"
@@ -287,7 +291,8 @@ TEST_F(MainWindowTest, APressDragsTheWindowOnlyOnItsBackground) {
   }
   const QPoint background(600, 500);
   // No control there: the skin, or the pane's own ground between its controls.
-  QWidget* hit = window->childAt(background);
+  QWidget* controls = platform::ControlsOf(*window);
+  QWidget* hit = controls->childAt(controls->mapFrom(window.get(), background));
   ASSERT_TRUE(hit == nullptr || hit == &window->Pane()) << hit->metaObject()->className();
   QTest::mousePress(window.get(), Qt::LeftButton, {}, background);
   QTest::mousePress(window.get(), Qt::RightButton, {}, background);
@@ -334,6 +339,32 @@ TEST_F(MainWindowTest, ADragMovesTheWindowByExactlyThePointersMovement) {
   send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, start + QPoint(12, -7));
   send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton, start + QPoint(60, 60));
   EXPECT_EQ(window->pos(), expected) << "the drag ended with its button";
+}
+
+// Laid out for a 1024 x 768 screen with a 30 pixel panel: the main window shows whole there,
+// and so do the editors with a window manager's frame round them; every control lies inside its
+// window.
+TEST_F(MainWindowTest, TheWindowsAreLaidOutWithinA1024By768ScreenWithAPanel) {
+  auto window = OpenMainWindow();
+  frmEditTapdeck allPresets(window.get());
+  frmTDButtonConfig onePreset(window.get());
+  frmPreferences preferences(window.get());
+  const QSize room(1024, 738);
+  const QSize frame(8, 32);
+  struct Designed {
+    QWidget* window;
+    QSize most;
+  };
+  for (const Designed& d : {Designed{window.get(), room}, Designed{&allPresets, room - frame},
+                            Designed{&onePreset, room - frame}, Designed{&preferences, room - frame}}) {
+    const std::string name = d.window->windowTitle().toStdString();
+    QWidget* controls = platform::ControlsOf(*d.window);
+    EXPECT_LE(controls->width(), d.most.width()) << name;
+    EXPECT_LE(controls->height(), d.most.height()) << name;
+    for (const QWidget* control : controls->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      EXPECT_TRUE(controls->rect().contains(control->geometry())) << name << ": " << control->metaObject()->className();
+    }
+  }
 }
 
 TEST_F(MainWindowTest, OnlyExitClosesTheWindow) {

@@ -21,6 +21,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/msgbox.h"
 #include "platform/qt/grid.h"
+#include "platform/qt/screenfit.h"
 #include "playlist/window/frmPlaylist.h"
 #include "playlist/window/frmPlaylistPopup.h"
 #include "playlist/window/playlist.h"
@@ -955,11 +956,13 @@ TEST_F(PlaylistTest, HelpStartsTheViewerOnItsPageAndPrintListsTheGrid) {
 
 // The window opens beside the main window, not over it, where the screen has room.
 TEST(PlaylistWindowPlace, BesideTheMainWindowWhereTheScreenHasRoom) {
+  using platform::PlaceBeside;
   const QRect main(0, 0, 1200, 672);
   const QSize size(712, 428);
   EXPECT_EQ(PlaceBeside(main, size, QRect(0, 0, 1920, 1080)), QPoint(1200, 0)) << "to its right";
   EXPECT_EQ(PlaceBeside(main, size, QRect(0, 0, 1280, 1200)), QPoint(0, 672)) << "else below it";
-  EXPECT_EQ(PlaceBeside(main, size, QRect(0, 0, 1280, 1024)), QPoint(568, 596)) << "else the far corner";
+  EXPECT_EQ(PlaceBeside(main, size, QRect(0, 0, 1280, 1024)), QPoint(568, 596))
+      << "else where it covers least: the far corner";
   EXPECT_EQ(PlaceBeside(QRect(100, 50, 300, 200), size, QRect(0, 0, 400, 300)), QPoint(0, 0)) << "never off the screen";
 }
 

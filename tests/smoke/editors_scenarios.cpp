@@ -20,6 +20,7 @@
 #include "mainwindow/frmPreferences.h"
 #include "mainwindow/frmTDButtonConfig.h"
 #include "platform/core/files.h"
+#include "platform/qt/screenfit.h"
 #include "smoke/scenarios.h"
 #include "smoke/screen.h"
 #include "windows/skin.h"
@@ -56,12 +57,30 @@ void Pointer(const QStringList& args) {
   }
 }
 
-// A window manager on the display for the rest of the run (it ends with the display). Waits
-// until it manages windows: its start-up command runs only then.
-void StartWindowManager(Machine& m) {
+// The window manager's own settings, with `panel` pixels along the top of the screen kept from
+// windows, as a panel keeps them.
+QString WindowManagerSettings(Machine& m, int panel) {
+  QFile system("/etc/xdg/openbox/rc.xml");
+  QString rc = system.open(QIODevice::ReadOnly) ? QString::fromUtf8(system.readAll()) : QString();
+  const qsizetype margins = rc.indexOf("<margins>");
+  const qsizetype top = rc.indexOf("<top>0</top>", margins);
+  if (margins < 0 || top < 0) {
+    std::fprintf(stderr, "smoke: the window manager's settings have no margins to set\n");
+    std::_Exit(2);
+  }
+  rc.replace(top, 12, QString("<top>%1</top>").arg(panel));
+  m.drives.Write("C:\\openbox-rc.xml", rc.toStdString());
+  return QString::fromStdString(m.Host("C:\\openbox-rc.xml"));
+}
+
+}  // namespace
+
+void StartWindowManager(Machine& m, int panel) {
   auto& wm = *new QProcess;  // lives as long as the display
   const QString ready = QString::fromStdString(m.Host("C:\\wm-ready"));
-  wm.start("openbox", {"--sm-disable", "--startup", "touch " + ready});
+  QStringList args = {"--sm-disable", "--startup", "touch " + ready};
+  if (panel > 0) args += {"--config-file", WindowManagerSettings(m, panel)};
+  wm.start("openbox", args);
   const qint64 until = QDateTime::currentMSecsSinceEpoch() + 15000;
   while (!QFile::exists(ready)) {
     if (QDateTime::currentMSecsSinceEpoch() > until || wm.state() == QProcess::NotRunning) {
@@ -71,6 +90,8 @@ void StartWindowManager(Machine& m) {
     QThread::msleep(50);
   }
 }
+
+namespace {
 
 void WaitForMainWindow(Scenario& s) {
   s.WaitFor("the main window", [] { return MainWindowOrNull() && MainWindowOrNull()->isVisible() && NoDialog(); });
@@ -200,10 +221,11 @@ void FunctionKeysAfterEveryModal(Scenario& s, Machine& m) {
 
 // A point of the window's own skin, on screen, away from its edges.
 QPoint BackgroundPoint() {
-  const frmLauncher& w = Launcher();
+  frmLauncher& w = Launcher();
+  const QWidget* controls = platform::ControlsOf(w);
   for (int y = w.height() / 2; y < w.height() - 20; y += 7) {
     for (int x = w.width() / 2; x < w.width() - 20; x += 7) {
-      if (!w.childAt(x, y)) return w.mapToGlobal(QPoint(x, y));
+      if (!controls->childAt(controls->mapFrom(&w, QPoint(x, y)))) return w.mapToGlobal(QPoint(x, y));
     }
   }
   return {-1, -1};

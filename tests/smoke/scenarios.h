@@ -19,5 +19,12 @@ void PresetEditorsScenario(Scenario& s, Machine& m);
 void PresetEditorsWmScenario(Scenario& s, Machine& m);
 void WindowDragScenario(Scenario& s, Machine& m);
 void WindowDragWmScenario(Scenario& s, Machine& m);
+void ScreensScenario(Scenario& s, Machine& m);
+void ScreensWmScenario(Scenario& s, Machine& m);
+
+// A window manager on the display for the rest of the run (it ends with the display); with a
+// `panel`, that many pixels along the top of the screen are kept from windows. Waits until it
+// manages windows: its start-up command runs only then.
+void StartWindowManager(Machine& m, int panel = 0);
 
 }  // namespace smoke

@@ -25,6 +25,8 @@ int main(int argc, char** argv) {
       {"preset_editors_wm", smoke::PresetEditorsWmScenario},
       {"window_drag", smoke::WindowDragScenario},
       {"window_drag_wm", smoke::WindowDragWmScenario},
+      {"screens", smoke::ScreensScenario},
+      {"screens_wm", smoke::ScreensWmScenario},
   };
   const auto chosen = argc == 2 ? scenarios.find(argv[1]) : scenarios.end();
   if (chosen == scenarios.end()) {

@@ -12,6 +12,7 @@
 #include "platform/qt/eventpump.h"
 #include "platform/qt/modal.h"
 #include "platform/qt/popupwindow.h"
+#include "platform/qt/screenfit.h"
 
 namespace platform {
 
@@ -76,6 +77,7 @@ std::string QtFileDialogs::Show(const FileDialogRequest& request) {
   if (!request.initDir.empty()) dir = QString::fromStdString(HostPathOf(request.initDir));
   PlatformFileDialog dialog(DialogParent(), QString::fromStdString(request.title), dir, filters);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  KeepOnScreen(dialog);
   dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   // The program asks itself before it replaces a file, unless the request leaves it to the dialog.

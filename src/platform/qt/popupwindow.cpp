@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "platform/qt/controls.h"
+#include "platform/qt/screenfit.h"
 
 namespace platform {
 
@@ -135,9 +136,7 @@ QPoint PlaceAtPointer(QPoint wanted, QSize size, QPoint pointer, const QRect& ro
   int y = wanted.y();
   if (x + size.width() > right) x = pointer.x() - size.width();
   if (y + size.height() > bottom) y = pointer.y() - size.height();
-  x = std::max(room.left(), std::min(x, right - size.width()));
-  y = std::max(room.top(), std::min(y, bottom - size.height()));
-  return {x, y};
+  return KeptInside({x, y}, size, room);
 }
 
 QWidget* DialogParent() {

@@ -40,6 +40,7 @@
 #include "platform/qt/grid.h"
 #include "platform/qt/mediaplayer_qt.h"
 #include "platform/qt/resources.h"
+#include "platform/qt/screenfit.h"
 #include "playlist/window/frmPlaylistPopup.h"
 #include "playlist/playerrules.h"
 #include "playlist/window/playlist.h"
@@ -121,6 +122,7 @@ frmPlaylist::frmPlaylist(PlaylistEditor& editor, platform::MediaPlayer* player, 
   setAttribute(Qt::WA_DeleteOnClose, false);
   Build();
   Wire();
+  FitOnScreen();
 }
 
 frmPlaylist::~frmPlaylist() = default;
@@ -423,9 +425,9 @@ void frmPlaylist::Form_KeyDown(int KeyCode, int Shift, bool& handled) {
 }
 
 void frmPlaylist::PaintSkin(QPainter& p) {
-  p.drawLine(12, 108, width() - 12, 108);
+  p.drawLine(12, 108, kWindowWidth - 12, 108);
   p.drawRoundedRect(QRect(548, 116, 158, 30), 4, 4);  // the volume's border
-  p.drawLine(12, 176, width() - 12, 176);
+  p.drawLine(12, 176, kWindowWidth - 12, 176);
 }
 
 // ---- Buttons
@@ -728,17 +730,9 @@ void frmPlaylist::sldPlaylist_MouseUp() { grdListDetail->setFocus(); }
 
 // ---- Placement
 
-QPoint PlaceBeside(const QRect& other, const QSize& size, const QRect& room) {
-  for (const QPoint at : {QPoint(other.right() + 1, other.top()), QPoint(other.left(), other.bottom() + 1)}) {
-    if (room.contains(QRect(at, size))) return at;
-  }
-  // No room beside it: on the screen, as far to the right and down as it goes.
-  return {std::max(room.left(), room.right() + 1 - size.width()), std::max(room.top(), room.bottom() + 1 - size.height())};
-}
-
 void frmPlaylist::PlaceBesideMainWindow(const QWidget* main) {
   if (placed_) return;
   placed_ = true;
   if (!main || !main->screen()) return;
-  move(PlaceBeside(main->frameGeometry(), frameGeometry().size(), main->screen()->availableGeometry()));
+  move(platform::PlaceBeside(main->frameGeometry(), frameGeometry().size(), main->screen()->availableGeometry()));
 }

@@ -147,8 +147,8 @@ class frmPlaylist : public CaptionlessWindow, private frmPlaylistControls {
   // The track grid for its rows: the height rule (with room for a sideways scroll bar when the
   // columns are wider than the grid), the time and path columns as wide as their texts.
   void SizeTrackGrid();
-  // Where the window first opens: beside the main window (to its right, else below it) where
-  // the screen has room for it.
+  // Where the window first opens: beside the main window where the screen has room for it,
+  // else where it covers the least of it (platform::PlaceBeside).
   void PlaceBesideMainWindow(const QWidget* main);
   // The track popup while it is open.
   frmPlaylistPopup* Popup() const;
@@ -181,6 +181,3 @@ class frmPlaylist : public CaptionlessWindow, private frmPlaylistControls {
   QPoint pressPos_;
 };
 
-// Where a window of `size` opens beside `other` on the screen area `room`: to its right, else
-// below it, else as far to the right and down as the area goes.
-QPoint PlaceBeside(const QRect& other, const QSize& size, const QRect& room);
