@@ -66,6 +66,9 @@ StartOutcome Main(const QString& hostProgramFolder, platform::MediaPlayer* playe
     main->setAttribute(Qt::WA_DeleteOnClose);
     main->Form_Load();
     main->show();
+    // Without a window manager nobody gives a new window the keyboard; the function keys
+    // must work from the first moment.
+    main->activateWindow();
   });
   splash->setAttribute(Qt::WA_DeleteOnClose);
   splash->show();

@@ -2,6 +2,7 @@
 // button, the preferences with their browse dialog, both preset editors with theirs, presets
 // played by key and by button (one whose file has gone), the pane's File Detail with its Play
 // label and note edit, and Exit during a note edit.
+#include <QApplication>
 #include <QMessageBox>
 
 #include <memory>
@@ -41,6 +42,7 @@ void MainWindowScenario(Scenario& s, Machine& m) {
   auto prefsAtStart = std::make_shared<std::string>();
   s.WaitFor("the main window", [] { return MainWindowOrNull() && MainWindowOrNull()->isVisible() && NoDialog(); });
   s.Pause(300);
+  s.Check("the main window has the keyboard without a click", [] { return QApplication::activeWindow() == MainWindowOrNull(); });
   s.Step("the preferences as stored", [&m, prefsAtStart] { *prefsAtStart = m.Read("C:\\app\\data\\prefs.dat"); });
 
   // No editor is configured yet.
