@@ -23,13 +23,14 @@
 #include "platform/core/mediaplayer.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/treeview.h"
+#include "mainwindow/frmPreferences.h"
 #include "mainwindow/playerarea.h"
 #include "mainwindow/presetbank.h"
+#include "mainwindow/tapdeckeditor.h"
 #include "mainwindow/treearea.h"
 #include "playlist/window/playlist.h"
 
 class QMimeData;
-class frmPreferences;
 
 namespace platform {
 class FlexGrid;
@@ -38,7 +39,7 @@ class FlexGrid;
 // The program's main window: the groups tree, the preset bank, the player and the database
 // pane. One instance for the program's lifetime; its dialogs are given it when they open.
 class frmLauncher : public CaptionlessWindow, public PaneHost, public PlaylistHost, public PlayerAreaHost,
-                    public PresetBankHost, public TreeAreaHost {
+                    public PresetBankHost, public TreeAreaHost, public PresetEditorHost, public PreferencesHost {
   Q_OBJECT
  public:
   frmLauncher(platform::MediaPlayer* player, ProgramState& app, QWidget* parent = nullptr);
@@ -46,9 +47,6 @@ class frmLauncher : public CaptionlessWindow, public PaneHost, public PlaylistHo
 
   // The load, in its order; runs once, before the window is first shown.
   void Form_Load();
-
-  // The program's state, which this window and its dialogs share with the other windows.
-  ProgramState& State() { return app_; }
 
   // Public operations other windows call.
   void btnConfigure_Click();
@@ -63,8 +61,6 @@ class frmLauncher : public CaptionlessWindow, public PaneHost, public PlaylistHo
   void ShowFileRallysets() override;
   void KeepTabInNoteBoxes(bool keep) override;
   void OrphanCountChanged() override { FillPreferencesForm(); }
-  // An open preferences window shows the settings and the orphan count anew.
-  void FillPreferencesForm();
 
   // What the playlist editor asks of this window.
   void PlaylistFunctionKey(int KeyCode, int Shift, bool& handled) override { Form_KeyDown(KeyCode, Shift, handled); }
@@ -90,15 +86,23 @@ class frmLauncher : public CaptionlessWindow, public PaneHost, public PlaylistHo
 
   // Prints the function-key sheet of the presets on the default printer.
   void PrintPresetKeyAssignments();
-  // The preferences window while it exists (null otherwise); it makes itself known.
-  frmPreferences* PreferencesWindowOrNull() const;
-  void SetPreferencesWindow(frmPreferences* window);
 
   // The one-preset editor for gPresetIndex (the bank's right press and drops).
   void EditOnePreset() override;
 
   // What the groups tree asks of this window.
   void PlayTreeEntry(const std::string& path, const std::string& caption, int loopingPreset) override;
+
+  // What the preset editors ask of this window.
+  void RefreshPresetButtons() override { bank_->RefreshPresetButtons(); }
+
+  // What the preferences window asks of this window. The window makes itself known, and
+  // while it is open shows the settings and the orphan count anew (FillPreferencesForm).
+  void SetPreferencesWindow(frmPreferences* window) override;
+  void FillPreferencesForm() override;
+  void PreferencesCommitted() override;
+  void ReconcileOrphanedNotes() override;
+  void RunPendingRescan() override;
 
   // ---- Tool buttons
   QPushButton* btnConfigure;

@@ -346,9 +346,9 @@ TEST_F(MainWindowTest, ADragMovesTheWindowByExactlyThePointersMovement) {
 // window.
 TEST_F(MainWindowTest, TheWindowsAreLaidOutWithinA1024By768ScreenWithAPanel) {
   auto window = OpenMainWindow();
-  frmEditTapdeck allPresets(window.get());
-  frmTDButtonConfig onePreset(window.get());
-  frmPreferences preferences(window.get());
+  frmEditTapdeck allPresets(window.get(), state, *window);
+  frmTDButtonConfig onePreset(window.get(), state, *window);
+  frmPreferences preferences(window.get(), state, *window);
   const QSize room(1024, 738);
   const QSize frame(8, 32);
   struct Designed {

@@ -50,6 +50,7 @@ class KeyboardTest : public AppFixture {
   std::unique_ptr<frmLauncher> window;
 
  public:
+  ProgramState& Program() { return state; }
   void SelectNode(const std::string& text) {
     platform::TreeModel& tree = TreeTestAccess::Groups(window->Tree())->Nodes();
     for (platform::TreeNode* n : tree.Nodes()) {
@@ -136,9 +137,9 @@ int ShowEditFile(KeyboardTest& t, frmLauncher& w) {
   t.SelectNode("Song");
   return frmEditFile(w.Tree()).ShowModal();
 }
-int ShowOnePreset(KeyboardTest&, frmLauncher& w) { return frmTDButtonConfig(&w).ShowModal(); }
-int ShowAllPresets(KeyboardTest&, frmLauncher& w) { return frmEditTapdeck(&w).ShowModal(); }
-int ShowPreferences(KeyboardTest&, frmLauncher& w) { return frmPreferences(&w).ShowModal(); }
+int ShowOnePreset(KeyboardTest& t, frmLauncher& w) { return frmTDButtonConfig(&w, t.Program(), w).ShowModal(); }
+int ShowAllPresets(KeyboardTest& t, frmLauncher& w) { return frmEditTapdeck(&w, t.Program(), w).ShowModal(); }
+int ShowPreferences(KeyboardTest& t, frmLauncher& w) { return frmPreferences(&w, t.Program(), w).ShowModal(); }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ReturnInADialog,

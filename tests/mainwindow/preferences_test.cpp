@@ -47,7 +47,7 @@ class PreferencesTest : public AppFixture {
   std::string PrefsDat() const { return drives.Read(state.decl.files.gPrefsFile); }
 
   std::unique_ptr<frmPreferences> Open() {
-    auto form = std::make_unique<frmPreferences>(window.get());
+    auto form = std::make_unique<frmPreferences>(window.get(), state, *window);
     form->Form_Load();
     return form;
   }
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, OrphanText,
 
 TEST_F(PreferencesTest, FillPreferencesFormDoesNothingWhileTheWindowIsClosed) {
   window->FillPreferencesForm();  // no window at all
-  frmPreferences f(window.get());
+  frmPreferences f(window.get(), state, *window);
   Prefs().gOrphanQuantity = " 5";
   Prefs().gWaveEditorPath = "C:\\x";
   window->FillPreferencesForm();

@@ -67,7 +67,7 @@ class EditorTest : public AppFixture {
 };
 
 TEST_F(EditorTest, TheAllPresetsEditorOpensOnThePresetsUnmarked) {
-  frmEditTapdeck form(window.get());
+  frmEditTapdeck form(window.get(), state, *window);
   form.Form_Load();
   EXPECT_EQ(form.windowTitle(), "Tap Decker Configuration");
   EXPECT_EQ(form.txtCaption[3]->text(), "Intro");
@@ -98,9 +98,9 @@ std::unique_ptr<TapdeckEditor> LoadEditor(Editor editor, ProgramState& state, fr
   state.launcher.gPresetIndex = index;
   std::unique_ptr<TapdeckEditor> form;
   if (editor == Editor::All) {
-    form = std::make_unique<frmEditTapdeck>(main);
+    form = std::make_unique<frmEditTapdeck>(main, state, *main);
   } else {
-    form = std::make_unique<frmTDButtonConfig>(main);
+    form = std::make_unique<frmTDButtonConfig>(main, state, *main);
   }
   form->Form_Load();
   return form;
@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(Table, OtherWaysOut,
 // --- commit -------------------------------------------------------------------------------
 
 TEST_F(EditorTest, ApplyTakesNoRowWhileOnePathIsInvalidThenAllOnceItIsMended) {
-  frmEditTapdeck form(window.get());
+  frmEditTapdeck form(window.get(), state, *window);
   form.Form_Load();
   ShowActive(form);
   form.txtCaption[3]->setText("Opening");
@@ -251,7 +251,7 @@ TEST_F(EditorTest, ApplyTakesNoRowWhileOnePathIsInvalidThenAllOnceItIsMended) {
 }
 
 TEST_F(EditorTest, OkStoresTheRowsAndCloses_ACaptionWithoutPathBecomesTheNumber) {
-  frmEditTapdeck form(window.get());
+  frmEditTapdeck form(window.get(), state, *window);
   form.Form_Load();
   form.show();
   form.txtCaption[7]->setText("Nothing here");
@@ -274,7 +274,7 @@ TEST_F(EditorTest, ADropOnAPresetStoresTheEmptyNoteCaptionOnOk) {
   s.gPresetIndex = 5;
   s.gPrefillPath = "D:\\Music\\drop.wav";
   s.gPrefillPending = true;
-  frmTDButtonConfig form(window.get());
+  frmTDButtonConfig form(window.get(), state, *window);
   form.Form_Load();
   EXPECT_EQ(form.windowTitle(), "Configure Tap Deck Button");
   EXPECT_EQ(form.lblButtonNumber->Caption(), "5");
@@ -292,7 +292,7 @@ TEST_F(EditorTest, ADropOnAPresetStoresTheEmptyNoteCaptionOnOk) {
 
 TEST_F(EditorTest, TheOnePresetEditorNamesItsPositionForAnInvalidPath) {
   state.launcher.gPresetIndex = 8;
-  frmTDButtonConfig form(window.get());
+  frmTDButtonConfig form(window.get(), state, *window);
   form.Form_Load();
   ShowActive(form);
   form.txtFilePath->setText("Q:\\nowhere\\x.wav");
@@ -443,14 +443,14 @@ TEST_P(FirstBox, TheEditorOpensWithTheFocusInItsFirstCaptionBox) {
   };
   if (editor == Editor::All) {
     auto steps = testing_support::OnModal<frmEditTapdeck>(check);
-    frmEditTapdeck(window.get()).ShowModal();
+    frmEditTapdeck(window.get(), state, *window).ShowModal();
     EXPECT_TRUE(steps.done());
   } else {
     auto steps = testing_support::OnModal<frmTDButtonConfig>([&, dropped = dropped](frmTDButtonConfig& f) {
       EXPECT_EQ(f.txtFilePath->text(), dropped ? "D:\\Music\\drop.wav" : "C:\\Sounds\\intro.wav");
       check(f);
     });
-    frmTDButtonConfig(window.get()).ShowModal();
+    frmTDButtonConfig(window.get(), state, *window).ShowModal();
     EXPECT_TRUE(steps.done());
   }
 }
