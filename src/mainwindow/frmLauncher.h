@@ -36,10 +36,22 @@ namespace platform {
 class FlexGrid;
 }
 
+// The main window's tool buttons, its children.
+struct LauncherToolButtons {
+  QPushButton* btnConfigure = nullptr;
+  QPushButton* btnEditor = nullptr;
+  QPushButton* btnSettings = nullptr;
+  QPushButton* btnPlaylistEditor = nullptr;
+  QPushButton* btnHelp = nullptr;
+  QPushButton* btnMinimize = nullptr;
+  QPushButton* btnExit = nullptr;
+};
+
 // The program's main window: the groups tree, the preset bank, the player and the database
 // pane. One instance for the program's lifetime; its dialogs are given it when they open.
 class frmLauncher : public CaptionlessWindow, public PaneHost, public PlaylistHost, public PlayerAreaHost,
-                    public PresetBankHost, public TreeAreaHost, public PresetEditorHost, public PreferencesHost {
+                    public PresetBankHost, public TreeAreaHost, public PresetEditorHost, public PreferencesHost,
+                    private LauncherToolButtons {
   Q_OBJECT
  public:
   frmLauncher(platform::MediaPlayer* player, ProgramState& app, QWidget* parent = nullptr);
@@ -48,7 +60,7 @@ class frmLauncher : public CaptionlessWindow, public PaneHost, public PlaylistHo
   // The load, in its order; runs once, before the window is first shown.
   void Form_Load();
 
-  // Public operations other windows call.
+  // Configure Tapdeck (its button, F11), and preset `Index` played by its function key.
   void btnConfigure_Click();
   void btnPreset_Click(int Index);
 
@@ -104,34 +116,6 @@ class frmLauncher : public CaptionlessWindow, public PaneHost, public PlaylistHo
   void ReconcileOrphanedNotes() override;
   void RunPendingRescan() override;
 
-  // ---- Tool buttons
-  QPushButton* btnConfigure;
-  QPushButton* btnEditor;
-  QPushButton* btnSettings;
-  QPushButton* btnPlaylistEditor;
-  QPushButton* btnHelp;
-  QPushButton* btnMinimize;
-  QPushButton* btnExit;
-
-  // ---- Groups tree
-  TreeArea& Tree() { return *tree_; }
-  const TreeArea& Tree() const { return *tree_; }
-
-  // ---- Preset bank
-  PresetBank& Bank() { return *bank_; }
-  const PresetBank& Bank() const { return *bank_; }
-
-  // ---- Player
-  PlayerArea& Player() { return *player_; }
-  const PlayerArea& Player() const { return *player_; }
-
-  // ---- Database pane
-  DatabasePane& Pane() { return *pane_; }
-  const DatabasePane& Pane() const { return *pane_; }
-
-  // ---- The playlist editor, and its window while loaded
-  PlaylistEditor& Playlist() { return *playlist_; }
-
  protected:
   void FunctionKeyDown(int KeyCode, int Shift, bool& handled) override { Form_KeyDown(KeyCode, Shift, handled); }
   bool DragsFrom(const QWidget* hit) const override;
@@ -139,6 +123,11 @@ class frmLauncher : public CaptionlessWindow, public PaneHost, public PlaylistHo
   void PaintSkin(QPainter& p) override;
 
  private:
+  // Tests reach the parts and the tool buttons as the window's friend.
+  friend class LauncherTestAccess;
+
+  // The bank, as the key sheet reads its captions.
+  const PresetBank& Bank() const { return *bank_; }
   void BuildToolButtons();
 
 

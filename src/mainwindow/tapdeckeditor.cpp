@@ -2,7 +2,7 @@
 
 #include "datafiles/prefs.h"
 #include "windows/shareddata.h"
-#include "mainwindow/launcher.h"
+#include "mainwindow/presetloop.h"
 #include "windows/datafilesteps.h"
 #include "windows/skin.h"
 #include "windows/helppages.h"

@@ -28,6 +28,7 @@
 #include "platform/qt/grid.h"
 #include "support/app_fixture.h"
 #include "support/pane_access.h"
+#include "support/launcher_access.h"
 
 using inventory_testing::FakeDriveFacts;
 using testing_support::AppFixture;
@@ -100,8 +101,8 @@ class Pane : public AppFixture {
     return w;
   }
 
-  static platform::FlexGrid& Grid(frmLauncher& w) { return *PaneUi(w.Pane()).grdTotals; }
-  static QTableView* View(frmLauncher& w) { return PaneUi(w.Pane()).grdTotals->findChild<QTableView*>(); }
+  static platform::FlexGrid& Grid(frmLauncher& w) { return *PaneUi(PaneOf(w)).grdTotals; }
+  static QTableView* View(frmLauncher& w) { return PaneUi(PaneOf(w)).grdTotals->findChild<QTableView*>(); }
 
   // A real click on a cell: press, release, as the user makes it.
   static void ClickCell(frmLauncher& w, int row, int col, Qt::MouseButton button = Qt::LeftButton) {
@@ -145,8 +146,8 @@ TEST_F(Pane, SystemInventoryShowsTheStoredCountsOfMatchingDrives) {
   WriteMatchingInventory();
   auto w = Open();
   EXPECT_TRUE(boxes.shown().empty());
-  EXPECT_EQ(PaneUi(w->Pane()).lblDBViewTitle->Caption(), "System Inventory");
-  EXPECT_EQ(PaneUi(w->Pane()).txtDBDescription->text().toStdString(), kHeader);
+  EXPECT_EQ(PaneUi(PaneOf(*w)).lblDBViewTitle->Caption(), "System Inventory");
+  EXPECT_EQ(PaneUi(PaneOf(*w)).txtDBDescription->text().toStdString(), kHeader);
   platform::FlexGrid& g = Grid(*w);
   ASSERT_EQ(g.Rows(), 5);
   ASSERT_EQ(g.Cols(), 10);
@@ -171,9 +172,9 @@ TEST_F(Pane, SystemInventoryShowsTheStoredCountsOfMatchingDrives) {
   g.SetCol(1);
   EXPECT_TRUE(g.CellPicture().isNull());
   EXPECT_EQ(ViewName(PaneDb(MainPane()).gViewMode), "Inventory");
-  ExpectLook(PaneUi(w->Pane()).btnSelInventory, kSkinText, kSkinBack, "Inventory tab current");
-  ExpectLook(PaneUi(w->Pane()).btnSelDetail, kSkinBack, kSkinText, "Detail tab at rest");
-  ExpectLook(PaneUi(w->Pane()).btnSelSearch, kSkinBack, kSkinText, "Search tab at rest");
+  ExpectLook(PaneUi(PaneOf(*w)).btnSelInventory, kSkinText, kSkinBack, "Inventory tab current");
+  ExpectLook(PaneUi(PaneOf(*w)).btnSelDetail, kSkinBack, kSkinText, "Detail tab at rest");
+  ExpectLook(PaneUi(PaneOf(*w)).btnSelSearch, kSkinBack, kSkinText, "Search tab at rest");
 }
 
 // As drawn: every text of the views fits its column whole, and the grid is as wide as the
@@ -207,9 +208,9 @@ TEST_F(Pane, TheViewsTextsFitTheirColumnsAndTheGridFitsTheColumns) {
   EXPECT_EQ(g.TextMatrix(4, 3), "9999998");
   allFit("System Inventory");
   // The Play button the view took away leaves no empty frame; the others keep theirs.
-  EXPECT_EQ(PaneUi(w->Pane()).btnPlay->Caption(), "");
-  EXPECT_EQ(PaneUi(w->Pane()).btnPlay->frameStyle(), QFrame::NoFrame);
-  EXPECT_EQ(PaneUi(w->Pane()).btnUpdate->frameStyle(), QFrame::Box | QFrame::Plain);
+  EXPECT_EQ(PaneUi(PaneOf(*w)).btnPlay->Caption(), "");
+  EXPECT_EQ(PaneUi(PaneOf(*w)).btnPlay->frameStyle(), QFrame::NoFrame);
+  EXPECT_EQ(PaneUi(PaneOf(*w)).btnUpdate->frameStyle(), QFrame::Box | QFrame::Plain);
   EXPECT_FALSE(v->horizontalScrollBar()->isVisible());
   EXPECT_LE(v->viewport()->width() - columnsWidth(), 4);
 
@@ -253,8 +254,8 @@ TEST_P(DriveChange, IsAnnouncedAndTheSystemRescanned) {
                    "C:, 104 , 0 , 0 , 0 , 0 , 0 , 0 , 0 , 0 \r\n"
                    "D:, " + std::to_string(dIcon) + " , 1 , 1 , 0 , 0 , 0 , 0 , 0 , 0 \r\n");
   EXPECT_EQ(Row(*w, 2)[2], "1");
-  EXPECT_EQ(PaneUi(w->Pane()).lblDBStatus1->Caption(), "Update completed");
-  EXPECT_EQ(PaneUi(w->Pane()).txtDBDescription->text().toStdString(), kNow);
+  EXPECT_EQ(PaneUi(PaneOf(*w)).lblDBStatus1->Caption(), "Update completed");
+  EXPECT_EQ(PaneUi(PaneOf(*w)).txtDBDescription->text().toStdString(), kNow);
 
   // Shown again with the drives as saved: nothing to announce.
   MainPane().btnSelInventory_Click();
@@ -294,9 +295,9 @@ TEST_F(Pane, FirstStartBuildsTheInventorySilentlyByteForByte) {
                                                   "C:, 104 , 4 , 2 , 0 , 1 , 0 , 0 , 0 , 1 \r\n"
                                                   "D:, 104 , 2 , 0 , 0 , 0 , 0 , 1 , 1 , 0 \r\n");
   EXPECT_TRUE(platform::IsReadOnly(Files().gInventoryFile));
-  EXPECT_EQ(PaneUi(w->Pane()).txtDBDescription->text().toStdString(), kNow);
+  EXPECT_EQ(PaneUi(PaneOf(*w)).txtDBDescription->text().toStdString(), kNow);
   EXPECT_EQ(Row(*w, 4), (Lines{"", "", "6", "2", "0", "1", "0", "1", "1", "1"}));
-  EXPECT_EQ(PaneUi(w->Pane()).lblDBStatus1->Caption(), "Update completed");
+  EXPECT_EQ(PaneUi(PaneOf(*w)).lblDBStatus1->Caption(), "Update completed");
 }
 
 // ---- the update
@@ -314,19 +315,19 @@ TEST_P(UpdateSteps, AreReportedInTheStatusLineInOrder) {
   auto w = Open();
   state.io.prefs.gEnableEmbedded = GetParam().embedded;
   std::vector<std::string> steps;
-  QObject::connect(PaneUi(w->Pane()).lblDBStatus1, &platform::Label::Change,
-                   [&] { steps.push_back(PaneUi(w->Pane()).lblDBStatus1->Caption().toStdString()); });
+  QObject::connect(PaneUi(PaneOf(*w)).lblDBStatus1, &platform::Label::Change,
+                   [&] { steps.push_back(PaneUi(PaneOf(*w)).lblDBStatus1->Caption().toStdString()); });
   std::vector<std::uint32_t> updateBack;
-  QObject::connect(PaneUi(w->Pane()).lblDBStatus1, &platform::Label::Change, [&] { updateBack.push_back(PaneUi(w->Pane()).btnUpdate->BackColor()); });
+  QObject::connect(PaneUi(PaneOf(*w)).lblDBStatus1, &platform::Label::Change, [&] { updateBack.push_back(PaneUi(PaneOf(*w)).btnUpdate->BackColor()); });
   MainPane().btnUpdate_Click();
   EXPECT_EQ(steps, (Lines{"Scanning system drive configuration...", "Scanning drives for audio files...",
                           GetParam().saving, "Reconciling user data with inventory...", "Update completed"}));
   EXPECT_EQ(updateBack.front(), 0xDCu) << "Update pressed while it works";
-  ExpectLook(PaneUi(w->Pane()).btnUpdate, kSkinBack, kSkinText, "Update at rest afterwards");
-  EXPECT_EQ(PaneUi(w->Pane()).txtDBDescription->ForeColor(), kSkinText);
+  ExpectLook(PaneUi(PaneOf(*w)).btnUpdate, kSkinBack, kSkinText, "Update at rest afterwards");
+  EXPECT_EQ(PaneUi(PaneOf(*w)).txtDBDescription->ForeColor(), kSkinText);
   EXPECT_EQ(platform::ScreenPointer(), 0);
   EXPECT_EQ(ViewName(PaneDb(MainPane()).gViewMode), "Inventory");
-  EXPECT_EQ(PaneUi(w->Pane()).lblDBViewTitle->Caption(), "System Inventory");
+  EXPECT_EQ(PaneUi(PaneOf(*w)).lblDBViewTitle->Caption(), "System Inventory");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UpdateSteps,
@@ -367,7 +368,7 @@ TEST_F(Pane, UpdateOffersToReconcileOrphanedNotes) {
   EXPECT_EQ(listed, 3) << "Yes opens the reconcile window on the orphans";
   EXPECT_EQ(boxes.shown().size(), 3u) << "Yes goes to the reconcile window, without a further box";
   EXPECT_EQ(platform::ScreenPointer(), 0);
-  EXPECT_EQ(PaneUi(w->Pane()).lblDBStatus1->Caption(), "Update completed");
+  EXPECT_EQ(PaneUi(PaneOf(*w)).lblDBStatus1->Caption(), "Update completed");
 }
 
 TEST_F(Pane, AFailedWriteIsReportedAndLeavesTheSavedInventory) {
@@ -378,11 +379,11 @@ TEST_F(Pane, AFailedWriteIsReportedAndLeavesTheSavedInventory) {
   const std::string summaryBefore = drives.Read(Files().gInvSumFile);
   ASSERT_TRUE(FailsToWrite([&] { MainPane().btnUpdate_Click(); }));
   EXPECT_NE(boxes.shown()[0].text.find("C:\\app\\data\\inventory.dat"), std::string::npos) << boxes.shown()[0].text;
-  EXPECT_EQ(PaneUi(w->Pane()).lblDBStatus1->Caption(), "Update failed: inventory not saved");
-  EXPECT_EQ(PaneUi(w->Pane()).txtDBDescription->text().toStdString(), kHeader) << "still the date of the saved inventory";
+  EXPECT_EQ(PaneUi(PaneOf(*w)).lblDBStatus1->Caption(), "Update failed: inventory not saved");
+  EXPECT_EQ(PaneUi(PaneOf(*w)).txtDBDescription->text().toStdString(), kHeader) << "still the date of the saved inventory";
   EXPECT_EQ(drives.Read(Files().gInventoryFile), inventoryBefore);
   EXPECT_EQ(drives.Read(Files().gInvSumFile), summaryBefore);
-  ExpectLook(PaneUi(w->Pane()).btnUpdate, kSkinBack, kSkinText, "Update at rest");
+  ExpectLook(PaneUi(PaneOf(*w)).btnUpdate, kSkinBack, kSkinText, "Update at rest");
   EXPECT_EQ(platform::ScreenPointer(), 0);
 }
 
@@ -395,14 +396,14 @@ TEST_F(Pane, AFailedRebuildOfAMissingSummaryIsToldOnceAndNotRetried) {
   const std::string inventoryBefore = drives.Read(Files().gInventoryFile);
   int updates = 0;
   auto w = std::make_unique<frmLauncher>(&player, state);
-  QObject::connect(PaneUi(w->Pane()).lblDBStatus1, &platform::Label::Change, [&] {
-    if (PaneUi(w->Pane()).lblDBStatus1->Caption() == "Scanning drives for audio files...") ++updates;
+  QObject::connect(PaneUi(PaneOf(*w)).lblDBStatus1, &platform::Label::Change, [&] {
+    if (PaneUi(PaneOf(*w)).lblDBStatus1->Caption() == "Scanning drives for audio files...") ++updates;
   });
   ASSERT_TRUE(FailsToWrite([&] { w->Form_Load(); }));
   EXPECT_EQ(updates, 1);
-  EXPECT_EQ(PaneUi(w->Pane()).lblDBStatus1->Caption(), "Update failed: inventory not saved");
+  EXPECT_EQ(PaneUi(PaneOf(*w)).lblDBStatus1->Caption(), "Update failed: inventory not saved");
   EXPECT_EQ(drives.Read(Files().gInventoryFile), inventoryBefore);
-  EXPECT_EQ(PaneUi(w->Pane()).lblDBViewTitle->Caption(), "System Inventory");
+  EXPECT_EQ(PaneUi(PaneOf(*w)).lblDBViewTitle->Caption(), "System Inventory");
 }
 
 // Clicks that wait in the event pump while the update runs reach no handler and do not
@@ -425,10 +426,10 @@ TEST_P(BusyPane, IgnoresClicksWaitingInTheEventPump) {
   };
   QTableView* v = View(*w);
   const QPoint cell(v->columnViewportPosition(3) + 3, v->rowViewportPosition(0) + 3);
-  QObject::connect(PaneUi(w->Pane()).lblDBStatus1, &platform::Label::Change, [&] {
-    if (PaneUi(w->Pane()).lblDBStatus1->Caption().toStdString() != postAt) return;
-    post(PaneUi(w->Pane()).btnUpdate, {5, 5});
-    post(PaneUi(w->Pane()).btnSelDetail, {5, 5});
+  QObject::connect(PaneUi(PaneOf(*w)).lblDBStatus1, &platform::Label::Change, [&] {
+    if (PaneUi(PaneOf(*w)).lblDBStatus1->Caption().toStdString() != postAt) return;
+    post(PaneUi(PaneOf(*w)).btnUpdate, {5, 5});
+    post(PaneUi(PaneOf(*w)).btnSelDetail, {5, 5});
     post(v->viewport(), cell);
   });
   boxes.Answer(platform::vbNo);
@@ -473,15 +474,15 @@ TEST_P(CountClick, ListsThatTypeOnThatDriveWithNoteMarks) {
   WriteNotes({"C:\\Music\\a.wav", "C:\\B, C.WAV", "D:\\Lists\\mix.m3u"});
   auto w = Open();
   ClickCell(*w, GetParam().row, GetParam().col);
-  EXPECT_EQ(PaneUi(w->Pane()).lblDBViewTitle->Caption(), "Inventory Detail");
-  EXPECT_EQ(PaneUi(w->Pane()).txtDBDescription->text().toStdString(), GetParam().description);
+  EXPECT_EQ(PaneUi(PaneOf(*w)).lblDBViewTitle->Caption(), "Inventory Detail");
+  EXPECT_EQ(PaneUi(PaneOf(*w)).txtDBDescription->text().toStdString(), GetParam().description);
   EXPECT_EQ(Listed(*w), GetParam().listed);
-  EXPECT_EQ(PaneUi(w->Pane()).lblDBStatus1->Caption(), "Search completed");
-  EXPECT_EQ(PaneUi(w->Pane()).lblDBStatus2->Caption().toStdString(), "Total files listed: " + std::to_string(GetParam().listed.size()));
+  EXPECT_EQ(PaneUi(PaneOf(*w)).lblDBStatus1->Caption(), "Search completed");
+  EXPECT_EQ(PaneUi(PaneOf(*w)).lblDBStatus2->Caption().toStdString(), "Total files listed: " + std::to_string(GetParam().listed.size()));
   EXPECT_EQ(ViewName(PaneDb(MainPane()).gViewMode), "Detail");
   EXPECT_EQ(Grid(*w).ColWidth(3), 0) << "the full path's column is hidden";
-  ExpectLook(PaneUi(w->Pane()).btnSelDetail, kSkinText, kSkinBack, "Detail tab current");
-  ExpectLook(PaneUi(w->Pane()).btnSelInventory, kSkinBack, kSkinText, "Inventory tab at rest");
+  ExpectLook(PaneUi(PaneOf(*w)).btnSelDetail, kSkinText, kSkinBack, "Detail tab current");
+  ExpectLook(PaneUi(PaneOf(*w)).btnSelInventory, kSkinBack, kSkinText, "Inventory tab at rest");
   EXPECT_TRUE(boxes.shown().empty());
 }
 
@@ -514,8 +515,8 @@ TEST_F(Pane, CellsWithoutACountOrADriveDoNothing) {
                   Click{3, 0, "the spacer row's drive column"}}) {
     ClickCell(*w, c.row, c.col);
     EXPECT_EQ(ViewName(PaneDb(MainPane()).gViewMode), "Inventory") << c.what;
-    EXPECT_EQ(PaneUi(w->Pane()).lblDBViewTitle->Caption(), "System Inventory") << c.what;
-    ExpectLook(PaneUi(w->Pane()).btnSelDetail, kSkinBack, kSkinText, c.what);
+    EXPECT_EQ(PaneUi(PaneOf(*w)).lblDBViewTitle->Caption(), "System Inventory") << c.what;
+    ExpectLook(PaneUi(PaneOf(*w)).btnSelDetail, kSkinBack, kSkinText, c.what);
   }
   EXPECT_TRUE(boxes.shown().empty());
 }
@@ -539,7 +540,7 @@ TEST_P(ListSize, GrowsRowByRowUpToTwelveFilesThenScrolls) {
   MainPane().ShowInventoryDetail();
   EXPECT_EQ(Grid(*w).Rows(), GetParam().rows);
   EXPECT_EQ(Grid(*w).Height(), GetParam().height);
-  EXPECT_EQ(PaneUi(w->Pane()).lblDBStatus2->Caption().toStdString(), "Total files listed: " + std::to_string(GetParam().files));
+  EXPECT_EQ(PaneUi(PaneOf(*w)).lblDBStatus2->Caption().toStdString(), "Total files listed: " + std::to_string(GetParam().files));
   EXPECT_EQ(Row(*w, 0), (Lines{"DB", "Drv", "File", ""})) << "the hidden column has no header, not an old one";
 }
 
@@ -553,18 +554,18 @@ TEST_F(Pane, DetailTabAndUpdateBuildTheListAgainAtTheRestoredRow) {
   WriteMatchingInventory(paths);
   auto w = Open();
   MainPane().btnSelDetail_Click();
-  EXPECT_EQ(PaneUi(w->Pane()).txtDBDescription->text().toStdString(), "     List of total files on all drives")
+  EXPECT_EQ(PaneUi(PaneOf(*w)).txtDBDescription->text().toStdString(), "     List of total files on all drives")
       << "nothing chosen yet: every file";
   EXPECT_EQ(Grid(*w).Rows(), 41);
   EXPECT_EQ(Grid(*w).TextMatrix(1, 2), "\\Music\\Album 10\\track.wav");
-  ExpectLook(PaneUi(w->Pane()).btnSelDetail, kSkinText, kSkinBack, "Detail tab current");
+  ExpectLook(PaneUi(PaneOf(*w)).btnSelDetail, kSkinText, kSkinBack, "Detail tab current");
 
   PaneDb(MainPane()).gRestoreRow = 20;
   MainPane().btnUpdate_Click();
   QApplication::processEvents();
   EXPECT_EQ(Grid(*w).TopRow(), 20);
   EXPECT_EQ(PaneDb(MainPane()).gRestoreRow, 0);
-  ExpectLook(PaneUi(w->Pane()).btnUpdate, kSkinBack, kSkinText, "Update at rest");
+  ExpectLook(PaneUi(PaneOf(*w)).btnUpdate, kSkinBack, kSkinText, "Update at rest");
 
   PaneDb(MainPane()).gRestoreRow = 999;
   MainPane().btnSelDetail_Click();
@@ -586,8 +587,8 @@ TEST_F(Pane, AMissingInventoryFileIsAnnouncedAndRebuiltBeforeTheList) {
             "Cannot find inventory data file C:\\app\\data\\inventory.dat.\n\r"
             "Tolvan will now scan your system for audio files and update the inventory records.");
   EXPECT_EQ(Listed(*w), Lines{"|D:|\\fresh.wav|\\fresh.wav"});
-  EXPECT_EQ(PaneUi(w->Pane()).lblDBViewTitle->Caption(), "Inventory Detail");
-  EXPECT_EQ(PaneUi(w->Pane()).txtDBDescription->text().toStdString(), "     List of total files on all drives");
+  EXPECT_EQ(PaneUi(PaneOf(*w)).lblDBViewTitle->Caption(), "Inventory Detail");
+  EXPECT_EQ(PaneUi(PaneOf(*w)).txtDBDescription->text().toStdString(), "     List of total files on all drives");
 
   // A missing summary when a count is clicked: the same, then the list.
   MainPane().btnSelInventory_Click();
@@ -622,8 +623,8 @@ TEST_P(DriveDetail, ShowsTheVolumeFacts) {
   if (GetParam().space) facts.spaces['D'] = *GetParam().space;
   auto w = Open();
   ClickCell(*w, 2, 0);
-  EXPECT_EQ(PaneUi(w->Pane()).lblDBViewTitle->Caption(), "Drive Detail");
-  EXPECT_EQ(PaneUi(w->Pane()).txtDBDescription->text().toStdString(), "     Volume information for drive D:");
+  EXPECT_EQ(PaneUi(PaneOf(*w)).lblDBViewTitle->Caption(), "Drive Detail");
+  EXPECT_EQ(PaneUi(PaneOf(*w)).txtDBDescription->text().toStdString(), "     Volume information for drive D:");
   EXPECT_EQ(ViewName(PaneDb(MainPane()).gViewMode), "Drive");
   platform::FlexGrid& g = Grid(*w);
   ASSERT_EQ(g.Rows(), 8);
@@ -642,10 +643,10 @@ TEST_P(DriveDetail, ShowsTheVolumeFacts) {
             (Lines{"Drive:", "Volume Name:", "Serial Number:", "File System:", "Size:", "Free:", "% Used:"}));
   EXPECT_EQ(spacer, Lines(7, ""));
   EXPECT_EQ(values, GetParam().values);
-  EXPECT_EQ(PaneUi(w->Pane()).lblDBStatus1->Caption().toStdString(), GetParam().status);
+  EXPECT_EQ(PaneUi(PaneOf(*w)).lblDBStatus1->Caption().toStdString(), GetParam().status);
   EXPECT_EQ(g.Height(), 9 * 240);
   EXPECT_EQ(g.ColAlignment(0), 7);
-  ExpectLook(PaneUi(w->Pane()).btnSelDetail, kSkinText, kSkinBack, "Detail tab current");
+  ExpectLook(PaneUi(PaneOf(*w)).btnSelDetail, kSkinText, kSkinBack, "Detail tab current");
   EXPECT_EQ(platform::ScreenPointer(), 0);
 }
 
@@ -674,7 +675,7 @@ TEST_F(Pane, UpdateReadsTheDriveAgain) {
   facts.volumes['C'] = {"After", 1, "EXT4"};
   MainPane().btnUpdate_Click();
   EXPECT_EQ(Grid(*w).TextMatrix(2, 2), "After");
-  ExpectLook(PaneUi(w->Pane()).btnUpdate, kSkinBack, kSkinText, "Update at rest");
+  ExpectLook(PaneUi(PaneOf(*w)).btnUpdate, kSkinBack, kSkinText, "Update at rest");
   MainPane().btnSelInventory_Click();
   MainPane().btnSelDetail_Click();
   EXPECT_EQ(ViewName(PaneDb(MainPane()).gViewMode), "Drive") << "the Detail tab goes back to the drive";
@@ -694,16 +695,16 @@ class PlayButton : public Pane, public ::testing::WithParamInterface<PlayCase> {
 TEST_P(PlayButton, IsTakenAwayUnlessAFileIsPlaying) {
   WriteMatchingInventory();
   auto w = Open();
-  PaneTestAccess::ShowPlayButton(w->Pane(), "Play");
-  PaneUi(w->Pane()).btnPlay->setEnabled(true);
-  GetParam().view(w->Pane());
-  EXPECT_EQ(PaneUi(w->Pane()).btnPlay->Caption(), "");
-  EXPECT_FALSE(PaneUi(w->Pane()).btnPlay->isEnabled());
-  PaneTestAccess::ShowPlayButton(w->Pane(), "Stop");
-  PaneUi(w->Pane()).btnPlay->setEnabled(true);
-  GetParam().view(w->Pane());
-  EXPECT_EQ(PaneUi(w->Pane()).btnPlay->Caption(), "Stop");
-  EXPECT_TRUE(PaneUi(w->Pane()).btnPlay->isEnabled());
+  PaneTestAccess::ShowPlayButton(PaneOf(*w), "Play");
+  PaneUi(PaneOf(*w)).btnPlay->setEnabled(true);
+  GetParam().view(PaneOf(*w));
+  EXPECT_EQ(PaneUi(PaneOf(*w)).btnPlay->Caption(), "");
+  EXPECT_FALSE(PaneUi(PaneOf(*w)).btnPlay->isEnabled());
+  PaneTestAccess::ShowPlayButton(PaneOf(*w), "Stop");
+  PaneUi(PaneOf(*w)).btnPlay->setEnabled(true);
+  GetParam().view(PaneOf(*w));
+  EXPECT_EQ(PaneUi(PaneOf(*w)).btnPlay->Caption(), "Stop");
+  EXPECT_TRUE(PaneUi(PaneOf(*w)).btnPlay->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, PlayButton,

@@ -30,6 +30,7 @@
 #include "support/pane_access.h"
 #include "support/tree_access.h"
 #include "support/player_access.h"
+#include "support/launcher_access.h"
 
 using testing_support::AppFixture;
 
@@ -92,9 +93,9 @@ class PaneView : public AppFixture {
     QApplication::processEvents();
   }
   frmLauncher& W() { return *window; }
-  platform::FlexGrid& Grid() { return *PaneUi(window->Pane()).grdTotals; }
-  QTableView* View() { return PaneUi(window->Pane()).grdTotals->findChild<QTableView*>(); }
-  DBViewerState& Db() { return PaneDb(W().Pane()); }
+  platform::FlexGrid& Grid() { return *PaneUi(PaneOf(*window)).grdTotals; }
+  QTableView* View() { return PaneUi(PaneOf(*window)).grdTotals->findChild<QTableView*>(); }
+  DBViewerState& Db() { return PaneDb(PaneOf(W())); }
 
   // The row of the list whose file is `full`; -1 when none.
   int RowOf(const std::string& full) {
@@ -107,11 +108,11 @@ class PaneView : public AppFixture {
   void OpenFromList(const std::string& full) {
     Db().gTypeFilter = "total";
     Db().gSelectedDrive = "";
-    W().Pane().ShowInventoryDetail();
+    PaneOf(W()).ShowInventoryDetail();
     const int row = RowOf(full);
     ASSERT_GT(row, 0) << full;
     Grid().SetRow(row);
-    ASSERT_TRUE(W().Pane().OpenListedFile());
+    ASSERT_TRUE(PaneOf(W()).OpenListedFile());
   }
   // A real release of `button` over a row of the grid, as the user makes it.
   void Release(int row, Qt::MouseButton button) {
@@ -130,9 +131,9 @@ class PaneView : public AppFixture {
     state.io.prefs.gSearchAttributes = options[0];
     state.io.prefs.gSearchUserDB = options[1];
     state.io.prefs.gSearchChunks = options[2];
-    W().Pane().btnSelSearch_Click();
-    PaneUi(W().Pane()).txtDBSearchText->setText(QString::fromStdString(text));
-    W().Pane().btnSelSearch_Click();
+    PaneOf(W()).btnSelSearch_Click();
+    PaneUi(PaneOf(W())).txtDBSearchText->setText(QString::fromStdString(text));
+    PaneOf(W()).btnSelSearch_Click();
   }
   // Each result row as "mark|drive|shown|path|hits".
   Lines Rows() {
@@ -148,8 +149,8 @@ class PaneView : public AppFixture {
     EXPECT_EQ(b->BackColor(), back) << what;
     EXPECT_EQ(b->ForeColor(), fore) << what;
   }
-  std::string Status1() { return PaneUi(W().Pane()).lblDBStatus1->Caption().toStdString(); }
-  std::string Status2() { return PaneUi(W().Pane()).lblDBStatus2->Caption().toStdString(); }
+  std::string Status1() { return PaneUi(PaneOf(W())).lblDBStatus1->Caption().toStdString(); }
+  std::string Status2() { return PaneUi(PaneOf(W())).lblDBStatus2->Caption().toStdString(); }
 
   inventory_testing::FakeDriveFacts facts;
   std::unique_ptr<frmLauncher> window;
@@ -167,21 +168,21 @@ TEST_F(PaneView, FileDetailShowsTheAnalysisTheLengthTheNoteAndTheMemberships) {
   OpenFromList(path);
   EXPECT_EQ(ViewName(Db().gViewMode), "File");
   EXPECT_EQ(ViewName(Db().gPrevViewMode), "Detail");
-  EXPECT_EQ(PaneUi(W().Pane()).lblDBViewTitle->Caption(), "File Detail");
-  EXPECT_EQ(PaneUi(W().Pane()).txtDBDescription->toolTip().toStdString(), path);
-  EXPECT_LE(PaneUi(W().Pane()).txtDBDescription->text().size(), 40);
-  EXPECT_TRUE(PaneUi(W().Pane()).grdTotals->isHidden());
-  EXPECT_TRUE(PaneUi(W().Pane()).lblDBFileCover->isHidden());
-  EXPECT_EQ(PaneUi(W().Pane()).lblDBCaption->Caption(), "Opening");
-  EXPECT_EQ(PaneUi(W().Pane()).lblDBKeywords->Caption(), "live, jazz");
-  EXPECT_EQ(PaneUi(W().Pane()).lblDBSubject->Caption(), "");
-  EXPECT_EQ(PaneUi(W().Pane()).lblDBRallysets->Caption(), "[3]");
-  EXPECT_EQ(PaneUi(W().Pane()).lblDBLength->Caption(), " 0h 3m 25.4s");
-  EXPECT_EQ(PaneUi(W().Pane()).lblDBEncoding->Caption(), "n/a, n/a, n/a");
-  EXPECT_EQ(PaneUi(W().Pane()).btnPlay->Caption(), "Play");
-  EXPECT_EQ(PaneUi(W().Pane()).btnPlay->frameStyle(), QFrame::Box | QFrame::Plain);
-  EXPECT_TRUE(PaneUi(W().Pane()).btnPlay->isEnabled());
-  ExpectLook(PaneUi(W().Pane()).btnPlay, kSkinBack, kSkinText, "Play at rest");
+  EXPECT_EQ(PaneUi(PaneOf(W())).lblDBViewTitle->Caption(), "File Detail");
+  EXPECT_EQ(PaneUi(PaneOf(W())).txtDBDescription->toolTip().toStdString(), path);
+  EXPECT_LE(PaneUi(PaneOf(W())).txtDBDescription->text().size(), 40);
+  EXPECT_TRUE(PaneUi(PaneOf(W())).grdTotals->isHidden());
+  EXPECT_TRUE(PaneUi(PaneOf(W())).lblDBFileCover->isHidden());
+  EXPECT_EQ(PaneUi(PaneOf(W())).lblDBCaption->Caption(), "Opening");
+  EXPECT_EQ(PaneUi(PaneOf(W())).lblDBKeywords->Caption(), "live, jazz");
+  EXPECT_EQ(PaneUi(PaneOf(W())).lblDBSubject->Caption(), "");
+  EXPECT_EQ(PaneUi(PaneOf(W())).lblDBRallysets->Caption(), "[3]");
+  EXPECT_EQ(PaneUi(PaneOf(W())).lblDBLength->Caption(), " 0h 3m 25.4s");
+  EXPECT_EQ(PaneUi(PaneOf(W())).lblDBEncoding->Caption(), "n/a, n/a, n/a");
+  EXPECT_EQ(PaneUi(PaneOf(W())).btnPlay->Caption(), "Play");
+  EXPECT_EQ(PaneUi(PaneOf(W())).btnPlay->frameStyle(), QFrame::Box | QFrame::Plain);
+  EXPECT_TRUE(PaneUi(PaneOf(W())).btnPlay->isEnabled());
+  ExpectLook(PaneUi(PaneOf(W())).btnPlay, kSkinBack, kSkinText, "Play at rest");
   EXPECT_EQ(Status1(), "");
   EXPECT_EQ(Status2(), "");
   EXPECT_EQ(Db().gRestoreRow, RowOf(path));
@@ -213,8 +214,8 @@ TEST_P(FileLength, ShowsWhatTheFileAndThePlayerTell) {
   OpenFromList(path);
   EXPECT_EQ(Status1(), GetParam().status1);
   EXPECT_EQ(Status2(), GetParam().status2);
-  EXPECT_EQ(PaneUi(W().Pane()).lblDBLength->Caption().toStdString(), GetParam().length);
-  EXPECT_EQ(PaneUi(W().Pane()).lblDBViewTitle->Caption(), "File Detail");
+  EXPECT_EQ(PaneUi(PaneOf(W())).lblDBLength->Caption().toStdString(), GetParam().length);
+  EXPECT_EQ(PaneUi(PaneOf(W())).lblDBViewTitle->Caption(), "File Detail");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -244,9 +245,9 @@ TEST_F(PaneView, APlayerThatRefusesTheFileLateGivesALengthOfNothing) {
   window = std::make_unique<frmLauncher>(&late, state);
   window->Form_Load();
   OpenFromList(path);
-  EXPECT_EQ(PaneUi(W().Pane()).lblDBViewTitle->Caption(), "File Detail");
-  EXPECT_EQ(PaneUi(W().Pane()).lblDBLength->Caption(), " 0h 0m 0s");
-  EXPECT_EQ(PaneUi(W().Pane()).btnPlay->Caption(), "Play");
+  EXPECT_EQ(PaneUi(PaneOf(W())).lblDBViewTitle->Caption(), "File Detail");
+  EXPECT_EQ(PaneUi(PaneOf(W())).lblDBLength->Caption(), " 0h 0m 0s");
+  EXPECT_EQ(PaneUi(PaneOf(W())).btnPlay->Caption(), "Play");
   window.reset();
 }
 
@@ -260,14 +261,14 @@ TEST_F(PaneView, ASearchAfterFileDetailLeavesNoPlayOfTheEarlierFile) {
   player.SetDuration(path, 30);
   Open();
   OpenFromList(path);
-  ASSERT_EQ(PaneUi(W().Pane()).btnPlay->Caption(), "Play");
+  ASSERT_EQ(PaneUi(PaneOf(W())).btnPlay->Caption(), "Play");
   Search("a");
   EXPECT_EQ(ViewName(Db().gViewMode), "Result");
-  EXPECT_EQ(PaneUi(W().Pane()).btnPlay->Caption(), "");
+  EXPECT_EQ(PaneUi(PaneOf(W())).btnPlay->Caption(), "");
   player.calls.clear();
   W().PlayOrStopShownFile();
   EXPECT_EQ(std::find(player.calls.begin(), player.calls.end(), "Play"), player.calls.end());
-  EXPECT_EQ(PlayerUi(W().Player()).lblPlayStatus->Caption(), "");
+  EXPECT_EQ(PlayerUi(PlayerOf(W())).lblPlayStatus->Caption(), "");
 }
 
 TEST_F(PaneView, RowsWithoutAFileOpenNothingAndTheRightButtonLeavesThePlayerAlone) {
@@ -283,8 +284,8 @@ TEST_F(PaneView, RowsWithoutAFileOpenNothingAndTheRightButtonLeavesThePlayerAlon
     }
   }
   // The reload of that result: a row without a drive, no file either.
-  W().Pane().btnSelInventory_Click();
-  W().Pane().btnSelDetail_Click();
+  PaneOf(W()).btnSelInventory_Click();
+  PaneOf(W()).btnSelDetail_Click();
   EXPECT_EQ(Rows(), (Lines{"||>> NO MATCHES FOUND <<|>> NO MATCHES FOUND <<|0"}));
   EXPECT_EQ(Status2(), "Total files listed: 1");
   Release(1, Qt::RightButton);
@@ -293,7 +294,7 @@ TEST_F(PaneView, RowsWithoutAFileOpenNothingAndTheRightButtonLeavesThePlayerAlon
 
   // A playlist goes to the playlist editor, never to File Detail.
   Db().gRestoreRow = 0;
-  W().Pane().ShowInventoryDetail();
+  PaneOf(W()).ShowInventoryDetail();
   const int list = RowOf("D:\\Lists\\Mix.M3U");
   Release(list, Qt::RightButton);
   EXPECT_EQ(Db().gCurrentPlaylistPath, "D:\\Lists\\Mix.M3U");
@@ -308,9 +309,9 @@ TEST_F(PaneView, ARightButtonReleaseOpensTheFileAndPlaysIt) {
   player.SetDuration(path, 30);
   Open();
   Db().gTypeFilter = "total";
-  W().Pane().ShowInventoryDetail();
+  PaneOf(W()).ShowInventoryDetail();
   testing_support::Steps steps(5, [this] {
-    if (PaneUi(W().Pane()).btnPlay->Caption() != "Stop") return false;
+    if (PaneUi(PaneOf(W())).btnPlay->Caption() != "Stop") return false;
     W().PlayOrStopShownFile();
     return true;
   });
@@ -318,7 +319,7 @@ TEST_F(PaneView, ARightButtonReleaseOpensTheFileAndPlaysIt) {
   EXPECT_EQ(ViewName(Db().gViewMode), "File");
   EXPECT_EQ(Db().gCurrentFilePath, path);
   EXPECT_NE(std::find(player.calls.begin(), player.calls.end(), "Play"), player.calls.end());
-  EXPECT_EQ(PlayerUi(W().Player()).lblPlayStatus->Caption(), "Stopped");
+  EXPECT_EQ(PlayerUi(PlayerOf(W())).lblPlayStatus->Caption(), "Stopped");
 }
 
 // ---- the Detail tab
@@ -344,10 +345,10 @@ TEST_P(DetailTab, GoesBackToTheListTheUserCameFrom) {
   Db().gViewMode = ViewNamed(GetParam().view);
   Db().gPrevViewMode = ViewNamed(GetParam().previous);
   Grid().SetTextMatrix(0, 0, "untouched");
-  PaneTestAccess::ShowTitle(W().Pane(), "before");
-  W().Pane().btnSelDetail_Click();
+  PaneTestAccess::ShowTitle(PaneOf(W()), "before");
+  PaneOf(W()).btnSelDetail_Click();
   const std::string title = GetParam().title;
-  EXPECT_EQ(PaneUi(W().Pane()).lblDBViewTitle->Caption().toStdString(), title.empty() ? "before" : title);
+  EXPECT_EQ(PaneUi(PaneOf(W())).lblDBViewTitle->Caption().toStdString(), title.empty() ? "before" : title);
   EXPECT_EQ(ViewName(Db().gViewMode), GetParam().viewAfter);
   if (title.empty()) {
     EXPECT_EQ(Grid().TextMatrix(0, 0), "untouched");
@@ -355,9 +356,9 @@ TEST_P(DetailTab, GoesBackToTheListTheUserCameFrom) {
   if (std::string(GetParam().viewAfter) == "Result" && !title.empty()) {
     EXPECT_EQ(Rows(), (Lines{"|C:|\\Music\\a.wav|\\Music\\a.wav|3"}));
   }
-  ExpectLook(PaneUi(W().Pane()).btnSelDetail, kSkinText, kSkinBack, "Detail current");
-  ExpectLook(PaneUi(W().Pane()).btnSelSearch, kSkinBack, kSkinText, "Search at rest");
-  ExpectLook(PaneUi(W().Pane()).btnSelInventory, kSkinBack, kSkinText, "Inventory at rest");
+  ExpectLook(PaneUi(PaneOf(W())).btnSelDetail, kSkinText, kSkinBack, "Detail current");
+  ExpectLook(PaneUi(PaneOf(W())).btnSelSearch, kSkinBack, kSkinText, "Search at rest");
+  ExpectLook(PaneUi(PaneOf(W())).btnSelInventory, kSkinBack, kSkinText, "Inventory at rest");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -388,23 +389,23 @@ class IncludeLine : public PaneView, public ::testing::WithParamInterface<Includ
 TEST_P(IncludeLine, NamesTheOptionsInForce) {
   Machine({});
   Open();
-  PaneTestAccess::ShowTitle(W().Pane(), "Search Inventory");
-  PaneTestAccess::ShowDescriptionTip(W().Pane(), "C:\\shown.wav");
+  PaneTestAccess::ShowTitle(PaneOf(W()), "Search Inventory");
+  PaneTestAccess::ShowDescriptionTip(PaneOf(W()), "C:\\shown.wav");
   state.io.prefs.gSearchAttributes = GetParam().options[0];
   state.io.prefs.gSearchUserDB = GetParam().options[1];
   state.io.prefs.gSearchChunks = GetParam().options[2];
-  W().Pane().ShowSearchIncludeLine();
-  EXPECT_EQ(PaneUi(W().Pane()).txtDBDescription->text().toStdString(), GetParam().line);
-  EXPECT_EQ(PaneUi(W().Pane()).txtDBDescription->toolTip(), "");
-  EXPECT_EQ(PaneUi(W().Pane()).txtDBDescription->ForeColor(), GetParam().none ? kBusy : kSkinText);
+  PaneOf(W()).ShowSearchIncludeLine();
+  EXPECT_EQ(PaneUi(PaneOf(W())).txtDBDescription->text().toStdString(), GetParam().line);
+  EXPECT_EQ(PaneUi(PaneOf(W())).txtDBDescription->toolTip(), "");
+  EXPECT_EQ(PaneUi(PaneOf(W())).txtDBDescription->ForeColor(), GetParam().none ? kBusy : kSkinText);
   EXPECT_EQ(Status1(), GetParam().none ? "Select one or more DB Search Options from" : "Enter phrase(s) to search for");
   EXPECT_EQ(Status2(), GetParam().none ? "Tools/Preferences menu before continuing" : "Separate phrases with commas");
 
   // Outside search entry it does nothing.
-  PaneTestAccess::ShowTitle(W().Pane(), "System Inventory");
-  PaneUi(W().Pane()).txtDBDescription->setText("kept");
-  W().Pane().ShowSearchIncludeLine();
-  EXPECT_EQ(PaneUi(W().Pane()).txtDBDescription->text(), "kept");
+  PaneTestAccess::ShowTitle(PaneOf(W()), "System Inventory");
+  PaneUi(PaneOf(W())).txtDBDescription->setText("kept");
+  PaneOf(W()).ShowSearchIncludeLine();
+  EXPECT_EQ(PaneUi(PaneOf(W())).txtDBDescription->text(), "kept");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -427,47 +428,47 @@ TEST_F(PaneView, ASearchListsTheHitsHighestFirstAndKeepsThemForTheDetailTab) {
   notes.insert(notes.end(), 4, Note("D:\\b, c\\twelve.wav", "jazz", "jazz"));
   Notes(notes);
   Open();
-  W().Pane().btnSelSearch_Click();
-  EXPECT_EQ(PaneUi(W().Pane()).lblDBViewTitle->Caption(), "Search Inventory");
-  EXPECT_EQ(PaneUi(W().Pane()).btnUpdate->Caption(), "Cancel");
-  ExpectLook(PaneUi(W().Pane()).btnSelSearch, kSkinText, kSkinBack, "Search current");
-  for (const platform::Label* b : {PaneUi(W().Pane()).btnSelDetail, PaneUi(W().Pane()).btnSelInventory, PaneUi(W().Pane()).btnPrint, PaneUi(W().Pane()).btnPlay}) {
+  PaneOf(W()).btnSelSearch_Click();
+  EXPECT_EQ(PaneUi(PaneOf(W())).lblDBViewTitle->Caption(), "Search Inventory");
+  EXPECT_EQ(PaneUi(PaneOf(W())).btnUpdate->Caption(), "Cancel");
+  ExpectLook(PaneUi(PaneOf(W())).btnSelSearch, kSkinText, kSkinBack, "Search current");
+  for (const platform::Label* b : {PaneUi(PaneOf(W())).btnSelDetail, PaneUi(PaneOf(W())).btnSelInventory, PaneUi(PaneOf(W())).btnPrint, PaneUi(PaneOf(W())).btnPlay}) {
     EXPECT_TRUE(b->isHidden());
     EXPECT_FALSE(b->isEnabled());
   }
-  EXPECT_TRUE(PaneUi(W().Pane()).txtDBSearchText->isVisible());
-  EXPECT_TRUE(PaneUi(W().Pane()).grdTotals->isHidden());
-  PaneUi(W().Pane()).txtDBSearchText->setText("jazz");
+  EXPECT_TRUE(PaneUi(PaneOf(W())).txtDBSearchText->isVisible());
+  EXPECT_TRUE(PaneUi(PaneOf(W())).grdTotals->isHidden());
+  PaneUi(PaneOf(W())).txtDBSearchText->setText("jazz");
   int searches = 0;
-  QObject::connect(PaneUi(W().Pane()).lblDBStatus1, &platform::Label::Change, [&] {
-    if (PaneUi(W().Pane()).lblDBStatus1->Caption() != "Initializing DB search...") return;
+  QObject::connect(PaneUi(PaneOf(W())).lblDBStatus1, &platform::Label::Change, [&] {
+    if (PaneUi(PaneOf(W())).lblDBStatus1->Caption() != "Initializing DB search...") return;
     ++searches;
-    ExpectLook(PaneUi(W().Pane()).btnSelSearch, kBusy, kSkinBack, "Search pressed");
+    ExpectLook(PaneUi(PaneOf(W())).btnSelSearch, kBusy, kSkinBack, "Search pressed");
     // A second click waiting meanwhile is no second search.
     for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-      QCoreApplication::postEvent(PaneUi(W().Pane()).btnSelSearch,
-                                  new QMouseEvent(t, QPointF(5, 5), QPointF(PaneUi(W().Pane()).btnSelSearch->mapToGlobal(QPoint(5, 5))),
+      QCoreApplication::postEvent(PaneUi(PaneOf(W())).btnSelSearch,
+                                  new QMouseEvent(t, QPointF(5, 5), QPointF(PaneUi(PaneOf(W())).btnSelSearch->mapToGlobal(QPoint(5, 5))),
                                                   Qt::LeftButton, t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
                                                   Qt::NoModifier));
     }
   });
-  W().Pane().btnSelSearch_Click();
+  PaneOf(W()).btnSelSearch_Click();
   QApplication::processEvents();
   EXPECT_EQ(searches, 1);
   EXPECT_EQ(Rows(), (Lines{"  \xC2\xBB|D:|\\b, c\\twelve.wav|\\b, c\\twelve.wav|12",
                            "  \xC2\xBB|C:|\\a\\nine.wav|\\a\\nine.wav|9", "|C:|\\Jazz\\x.wav|\\Jazz\\x.wav|1"}));
   EXPECT_EQ(ViewName(Db().gViewMode), "Result");
-  EXPECT_EQ(PaneUi(W().Pane()).lblDBViewTitle->Caption(), "Inventory Detail");
-  EXPECT_EQ(PaneUi(W().Pane()).txtDBDescription->text(), "Keyword search: jazz");
-  EXPECT_EQ(PaneUi(W().Pane()).txtDBDescription->ForeColor(), kSkinText);
+  EXPECT_EQ(PaneUi(PaneOf(W())).lblDBViewTitle->Caption(), "Inventory Detail");
+  EXPECT_EQ(PaneUi(PaneOf(W())).txtDBDescription->text(), "Keyword search: jazz");
+  EXPECT_EQ(PaneUi(PaneOf(W())).txtDBDescription->ForeColor(), kSkinText);
   EXPECT_EQ(Status1(), "Search completed");
   EXPECT_EQ(Status2(), "Total files listed: 3");
   EXPECT_EQ(platform::ScreenPointer(), 0);
-  EXPECT_EQ(PaneUi(W().Pane()).btnUpdate->Caption(), "Update");
-  ExpectLook(PaneUi(W().Pane()).btnSelDetail, kSkinText, kSkinBack, "Detail current");
-  ExpectLook(PaneUi(W().Pane()).btnSelSearch, kSkinBack, kSkinText, "Search at rest");
-  EXPECT_TRUE(PaneUi(W().Pane()).txtDBSearchText->isHidden());
-  EXPECT_TRUE(PaneUi(W().Pane()).grdTotals->isVisible());
+  EXPECT_EQ(PaneUi(PaneOf(W())).btnUpdate->Caption(), "Update");
+  ExpectLook(PaneUi(PaneOf(W())).btnSelDetail, kSkinText, kSkinBack, "Detail current");
+  ExpectLook(PaneUi(PaneOf(W())).btnSelSearch, kSkinBack, kSkinText, "Search at rest");
+  EXPECT_TRUE(PaneUi(PaneOf(W())).txtDBSearchText->isHidden());
+  EXPECT_TRUE(PaneUi(PaneOf(W())).grdTotals->isVisible());
   EXPECT_EQ(Grid().Height(), 240 * 5);
   EXPECT_EQ(drives.Read(Files().gResultFile), "Keyword search: jazz" + kCrLf + "C:,\\Jazz\\x.wav,1" + kCrLf +
                                                   "C:,\\a\\nine.wav,9" + kCrLf + "D:,\\b" + k187 + " c\\twelve.wav,12" + kCrLf);
@@ -477,39 +478,39 @@ TEST_F(PaneView, ASearchListsTheHitsHighestFirstAndKeepsThemForTheDetailTab) {
   Release(2, Qt::LeftButton);
   ASSERT_EQ(ViewName(Db().gViewMode), "File");
   EXPECT_EQ(Db().gCurrentFilePath, "C:\\a\\nine.wav");
-  W().Pane().btnSelDetail_Click();
+  PaneOf(W()).btnSelDetail_Click();
   EXPECT_EQ(Rows(), before);
   EXPECT_EQ(Db().gRestoreRow, 0) << "used by the reload";
   EXPECT_EQ(Status1(), "Search completed");
   EXPECT_EQ(Status2(), "Total files listed: 3");
-  EXPECT_EQ(PaneUi(W().Pane()).txtDBDescription->text(), "Keyword search: jazz");
+  EXPECT_EQ(PaneUi(PaneOf(W())).txtDBDescription->text(), "Keyword search: jazz");
 }
 
 TEST_F(PaneView, CancelPutsBackTheViewSearchEntryCameFrom) {
   const std::string path = "C:\\Music\\a.wav";
   Machine({path});
   Open();
-  const QString title = PaneUi(W().Pane()).lblDBViewTitle->Caption(), text = PaneUi(W().Pane()).txtDBDescription->text();
-  PaneUi(W().Pane()).lblDBStatus2->SetCaption("second line");
-  W().Pane().btnSelSearch_Click();
-  PaneUi(W().Pane()).txtDBSearchText->setText("typed");
-  W().Pane().btnUpdate_Click();
-  EXPECT_EQ(PaneUi(W().Pane()).lblDBViewTitle->Caption(), title);
-  EXPECT_EQ(PaneUi(W().Pane()).txtDBDescription->text(), text);
+  const QString title = PaneUi(PaneOf(W())).lblDBViewTitle->Caption(), text = PaneUi(PaneOf(W())).txtDBDescription->text();
+  PaneUi(PaneOf(W())).lblDBStatus2->SetCaption("second line");
+  PaneOf(W()).btnSelSearch_Click();
+  PaneUi(PaneOf(W())).txtDBSearchText->setText("typed");
+  PaneOf(W()).btnUpdate_Click();
+  EXPECT_EQ(PaneUi(PaneOf(W())).lblDBViewTitle->Caption(), title);
+  EXPECT_EQ(PaneUi(PaneOf(W())).txtDBDescription->text(), text);
   EXPECT_EQ(Status2(), "second line");
-  EXPECT_TRUE(PaneUi(W().Pane()).grdTotals->isVisible());
-  EXPECT_EQ(PaneUi(W().Pane()).btnUpdate->Caption(), "Update");
-  ExpectLook(PaneUi(W().Pane()).btnSelSearch, kSkinBack, kSkinText, "Search at rest");
+  EXPECT_TRUE(PaneUi(PaneOf(W())).grdTotals->isVisible());
+  EXPECT_EQ(PaneUi(PaneOf(W())).btnUpdate->Caption(), "Update");
+  ExpectLook(PaneUi(PaneOf(W())).btnSelSearch, kSkinBack, kSkinText, "Search at rest");
 
   OpenFromList(path);
-  W().Pane().btnSelSearch_Click();
-  EXPECT_EQ(PaneUi(W().Pane()).txtDBSearchText->text(), "typed") << "the box keeps the last phrases";
-  W().Pane().btnUpdate_Click();
-  EXPECT_EQ(PaneUi(W().Pane()).lblDBViewTitle->Caption(), "File Detail");
-  EXPECT_EQ(PaneUi(W().Pane()).txtDBDescription->toolTip().toStdString(), path);
-  EXPECT_TRUE(PaneUi(W().Pane()).grdTotals->isHidden());
-  EXPECT_TRUE(PaneUi(W().Pane()).lblDBFileCover->isHidden());
-  for (const platform::Label* b : {PaneUi(W().Pane()).btnSelDetail, PaneUi(W().Pane()).btnSelInventory, PaneUi(W().Pane()).btnPrint, PaneUi(W().Pane()).btnPlay}) {
+  PaneOf(W()).btnSelSearch_Click();
+  EXPECT_EQ(PaneUi(PaneOf(W())).txtDBSearchText->text(), "typed") << "the box keeps the last phrases";
+  PaneOf(W()).btnUpdate_Click();
+  EXPECT_EQ(PaneUi(PaneOf(W())).lblDBViewTitle->Caption(), "File Detail");
+  EXPECT_EQ(PaneUi(PaneOf(W())).txtDBDescription->toolTip().toStdString(), path);
+  EXPECT_TRUE(PaneUi(PaneOf(W())).grdTotals->isHidden());
+  EXPECT_TRUE(PaneUi(PaneOf(W())).lblDBFileCover->isHidden());
+  for (const platform::Label* b : {PaneUi(PaneOf(W())).btnSelDetail, PaneUi(PaneOf(W())).btnSelInventory, PaneUi(PaneOf(W())).btnPrint, PaneUi(PaneOf(W())).btnPlay}) {
     EXPECT_TRUE(b->isVisible());
     EXPECT_TRUE(b->isEnabled());
   }
@@ -526,8 +527,8 @@ TEST_F(PaneView, AMissingInventoryIsRebuiltAndTheSearchTakesThePaneBack) {
   EXPECT_EQ(boxes.shown()[0].title, "Data File Missing");
   EXPECT_EQ(Rows(), (Lines{"|C:|\\Music\\a.wav|\\Music\\a.wav|1"}));
   EXPECT_EQ(Grid().Cols(), 5);
-  EXPECT_EQ(PaneUi(W().Pane()).txtDBDescription->text(), "Keyword search: music");
-  EXPECT_EQ(PaneUi(W().Pane()).lblDBViewTitle->Caption(), "Inventory Detail");
+  EXPECT_EQ(PaneUi(PaneOf(W())).txtDBDescription->text(), "Keyword search: music");
+  EXPECT_EQ(PaneUi(PaneOf(W())).lblDBViewTitle->Caption(), "Inventory Detail");
   EXPECT_EQ(Status1(), "Search completed");
 }
 
@@ -536,12 +537,12 @@ TEST_F(PaneView, AResultThatCannotBeReadBackLeavesAnEmptyListAndAReadyPane) {
   Open();
   Db().gViewMode = ViewNamed("File");
   Db().gPrevViewMode = ViewNamed("Result");
-  W().Pane().btnSelDetail_Click();
+  PaneOf(W()).btnSelDetail_Click();
   EXPECT_EQ(ViewName(Db().gViewMode), "Result");
   EXPECT_EQ(Grid().Rows(), 1);
   EXPECT_EQ(Status1(), "Previous search result not found");
   EXPECT_EQ(platform::ScreenPointer(), 0);
-  EXPECT_EQ(PaneUi(W().Pane()).txtDBDescription->ForeColor(), kSkinText);
+  EXPECT_EQ(PaneUi(PaneOf(W())).txtDBDescription->ForeColor(), kSkinText);
 }
 
 // ---- the grid's tool tip
@@ -563,7 +564,7 @@ TEST_P(GridTip, NamesTheFileUnderTheMouseInTheLists) {
   for (int k = 10; k < 40; ++k) paths.push_back("C:\\f" + std::to_string(k) + ".wav");
   Machine(paths);
   Open();
-  W().Pane().ShowInventoryDetail();
+  PaneOf(W()).ShowInventoryDetail();
   QApplication::processEvents();
   Grid().SetTopRow(GetParam().topRow);
   ASSERT_EQ(Grid().TopRow(), GetParam().topRow);
@@ -577,7 +578,7 @@ TEST_P(GridTip, NamesTheFileUnderTheMouseInTheLists) {
   }
   QApplication::processEvents();
   Grid().SetToolTipText("stale");
-  W().Pane().grdTotals_MouseMove(0, 0, 300, GetParam().y);
+  PaneOf(W()).grdTotals_MouseMove(0, 0, 300, GetParam().y);
   EXPECT_EQ(Grid().ToolTipText(), GetParam().tip);
 }
 
@@ -595,7 +596,7 @@ INSTANTIATE_TEST_SUITE_P(Table, GridTip,
 TEST_F(PaneView, APressStoresTheRowUnderTheMouse) {
   Machine({"C:\\a.wav", "C:\\b.wav", "C:\\c.wav"});
   Open();
-  W().Pane().ShowInventoryDetail();
+  PaneOf(W()).ShowInventoryDetail();
   QApplication::processEvents();
   QTableView* v = View();
   QTest::mousePress(v->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, v->rowViewportPosition(2) + 3));
@@ -627,35 +628,35 @@ TEST_P(NoteEdit, EndsAsTheAnswerSays) {
   Notes(stored);
   Open();
   OpenFromList(path);
-  W().Pane().btnUpdate_Click();
+  PaneOf(W()).btnUpdate_Click();
   // Entering: the boxes in place of the labels, the tabs blank.
   EXPECT_EQ(Status1(), "EDITING DATABASE");
-  EXPECT_EQ(PaneUi(W().Pane()).lblDBStatus1->ForeColor(), kRed);
-  EXPECT_EQ(PaneUi(W().Pane()).btnUpdate->Caption(), "End Edit");
-  ExpectLook(PaneUi(W().Pane()).btnUpdate, kBusy, kSkinBack, "End Edit pressed");
-  EXPECT_EQ(PaneUi(W().Pane()).btnSelSearch->Caption(), "Erase All");
-  for (const platform::Label* b : {PaneUi(W().Pane()).btnSelDetail, PaneUi(W().Pane()).btnSelInventory, PaneUi(W().Pane()).btnPrint, PaneUi(W().Pane()).btnPlay}) {
+  EXPECT_EQ(PaneUi(PaneOf(W())).lblDBStatus1->ForeColor(), kRed);
+  EXPECT_EQ(PaneUi(PaneOf(W())).btnUpdate->Caption(), "End Edit");
+  ExpectLook(PaneUi(PaneOf(W())).btnUpdate, kBusy, kSkinBack, "End Edit pressed");
+  EXPECT_EQ(PaneUi(PaneOf(W())).btnSelSearch->Caption(), "Erase All");
+  for (const platform::Label* b : {PaneUi(PaneOf(W())).btnSelDetail, PaneUi(PaneOf(W())).btnSelInventory, PaneUi(PaneOf(W())).btnPrint, PaneUi(PaneOf(W())).btnPlay}) {
     EXPECT_EQ(b->Caption(), "");
     EXPECT_FALSE(b->isEnabled());
   }
-  EXPECT_EQ(PaneUi(W().Pane()).txtDBCaption->text(), "Live");
-  EXPECT_EQ(PaneUi(W().Pane()).txtDBKeywords->text(), "jazz");
-  EXPECT_TRUE(PaneUi(W().Pane()).txtDBCaption->isVisible());
-  EXPECT_TRUE(PaneUi(W().Pane()).lblDBCaption->isHidden());
-  EXPECT_FALSE(TreeTestAccess::Groups(W().Tree())->focusPolicy() & Qt::TabFocus);
+  EXPECT_EQ(PaneUi(PaneOf(W())).txtDBCaption->text(), "Live");
+  EXPECT_EQ(PaneUi(PaneOf(W())).txtDBKeywords->text(), "jazz");
+  EXPECT_TRUE(PaneUi(PaneOf(W())).txtDBCaption->isVisible());
+  EXPECT_TRUE(PaneUi(PaneOf(W())).lblDBCaption->isHidden());
+  EXPECT_FALSE(TreeTestAccess::Groups(TreeOf(W()))->focusPolicy() & Qt::TabFocus);
 
   const std::string bytesBefore = drives.Read(Files().gUserDBFile);
   // Another look-up moves the record number meanwhile; the removal goes by the key.
   Db().userdb.gUserDBRecNo = 1;
   if (std::string(GetParam().name) == "erase all") {
-    W().Pane().btnSelSearch_Click();
+    PaneOf(W()).btnSelSearch_Click();
   } else {
-    platform::TextBox* boxes5[] = {PaneUi(W().Pane()).txtDBCaption, PaneUi(W().Pane()).txtDBSubject, PaneUi(W().Pane()).txtDBProject, PaneUi(W().Pane()).txtDBKeywords,
-                                   PaneUi(W().Pane()).txtDBPlayers};
+    platform::TextBox* boxes5[] = {PaneUi(PaneOf(W())).txtDBCaption, PaneUi(PaneOf(W())).txtDBSubject, PaneUi(PaneOf(W())).txtDBProject, PaneUi(PaneOf(W())).txtDBKeywords,
+                                   PaneUi(PaneOf(W())).txtDBPlayers};
     for (int k = 0; k < 5; ++k) boxes5[k]->setText(QString::fromUtf8(GetParam().typed[k]));
   }
   if (GetParam().answer) boxes.Answer(GetParam().answer);
-  W().Pane().btnUpdate_Click();
+  PaneOf(W()).btnUpdate_Click();
 
   if (GetParam().answer) {
     ASSERT_EQ(boxes.shown().size(), 1u);
@@ -667,28 +668,28 @@ TEST_P(NoteEdit, EndsAsTheAnswerSays) {
   } else {
     EXPECT_TRUE(boxes.shown().empty());
   }
-  const platform::Label* labels[] = {PaneUi(W().Pane()).lblDBCaption, PaneUi(W().Pane()).lblDBSubject, PaneUi(W().Pane()).lblDBProject, PaneUi(W().Pane()).lblDBKeywords,
-                                     PaneUi(W().Pane()).lblDBPlayers};
+  const platform::Label* labels[] = {PaneUi(PaneOf(W())).lblDBCaption, PaneUi(PaneOf(W())).lblDBSubject, PaneUi(PaneOf(W())).lblDBProject, PaneUi(PaneOf(W())).lblDBKeywords,
+                                     PaneUi(PaneOf(W())).lblDBPlayers};
   if (GetParam().editing) {
     EXPECT_EQ(Status1(), "EDITING DATABASE");
-    EXPECT_EQ(PaneUi(W().Pane()).btnUpdate->Caption(), "End Edit");
-    EXPECT_EQ(PaneUi(W().Pane()).txtDBCaption->text().toStdString(), GetParam().typed[0]);
+    EXPECT_EQ(PaneUi(PaneOf(W())).btnUpdate->Caption(), "End Edit");
+    EXPECT_EQ(PaneUi(PaneOf(W())).txtDBCaption->text().toStdString(), GetParam().typed[0]);
     EXPECT_EQ(drives.Read(Files().gUserDBFile), bytesBefore);
     return;
   }
   for (int k = 0; k < 5; ++k) EXPECT_EQ(labels[k]->Caption().toStdString(), GetParam().labels[k]) << k;
   EXPECT_EQ(Status1(), "");
-  EXPECT_EQ(PaneUi(W().Pane()).lblDBStatus1->ForeColor(), kSkinText);
-  EXPECT_EQ(PaneUi(W().Pane()).btnUpdate->Caption(), "Update");
-  ExpectLook(PaneUi(W().Pane()).btnUpdate, kSkinBack, kSkinText, "Update at rest");
-  ExpectLook(PaneUi(W().Pane()).btnSelDetail, kSkinText, kSkinBack, "Detail current");
-  EXPECT_EQ(PaneUi(W().Pane()).btnSelSearch->Caption(), "Search");
-  EXPECT_EQ(PaneUi(W().Pane()).btnPlay->Caption(), "Play");
-  EXPECT_TRUE(PaneUi(W().Pane()).btnPrint->isEnabled());
-  EXPECT_TRUE(PaneUi(W().Pane()).txtDBCaption->isHidden());
-  EXPECT_EQ(PaneUi(W().Pane()).txtDBCaption->text(), "");
-  EXPECT_TRUE(PaneUi(W().Pane()).lblDBCaption->isVisible());
-  EXPECT_TRUE(TreeTestAccess::Groups(W().Tree())->focusPolicy() & Qt::TabFocus);
+  EXPECT_EQ(PaneUi(PaneOf(W())).lblDBStatus1->ForeColor(), kSkinText);
+  EXPECT_EQ(PaneUi(PaneOf(W())).btnUpdate->Caption(), "Update");
+  ExpectLook(PaneUi(PaneOf(W())).btnUpdate, kSkinBack, kSkinText, "Update at rest");
+  ExpectLook(PaneUi(PaneOf(W())).btnSelDetail, kSkinText, kSkinBack, "Detail current");
+  EXPECT_EQ(PaneUi(PaneOf(W())).btnSelSearch->Caption(), "Search");
+  EXPECT_EQ(PaneUi(PaneOf(W())).btnPlay->Caption(), "Play");
+  EXPECT_TRUE(PaneUi(PaneOf(W())).btnPrint->isEnabled());
+  EXPECT_TRUE(PaneUi(PaneOf(W())).txtDBCaption->isHidden());
+  EXPECT_EQ(PaneUi(PaneOf(W())).txtDBCaption->text(), "");
+  EXPECT_TRUE(PaneUi(PaneOf(W())).lblDBCaption->isVisible());
+  EXPECT_TRUE(TreeTestAccess::Groups(TreeOf(W()))->focusPolicy() & Qt::TabFocus);
 
   std::string expected;
   const std::string name = GetParam().name;
@@ -728,11 +729,11 @@ TEST_F(PaneView, ErasingTheShownNoteKeepsAnotherNoteOfThePath) {
   Notes({shown, other});
   Open();
   OpenFromList(path);
-  EXPECT_EQ(PaneUi(W().Pane()).lblDBCaption->Caption(), "Shown");
-  W().Pane().btnUpdate_Click();
-  W().Pane().btnSelSearch_Click();  // Erase All
+  EXPECT_EQ(PaneUi(PaneOf(W())).lblDBCaption->Caption(), "Shown");
+  PaneOf(W()).btnUpdate_Click();
+  PaneOf(W()).btnSelSearch_Click();  // Erase All
   boxes.Answer(platform::vbYes);
-  W().Pane().btnUpdate_Click();
+  PaneOf(W()).btnUpdate_Click();
   EXPECT_EQ(drives.Read(Files().gUserDBFile), other.Bytes());
 }
 
@@ -741,17 +742,17 @@ TEST_F(PaneView, ANoteForAFileWithoutOneIsAddedAndCancelAsksAgain) {
   Machine({path});
   Open();
   OpenFromList(path);
-  W().Pane().btnUpdate_Click();
-  EXPECT_EQ(PaneUi(W().Pane()).txtDBCaption->text(), "");
-  PaneUi(W().Pane()).txtDBCaption->setText("Fresh");
+  PaneOf(W()).btnUpdate_Click();
+  EXPECT_EQ(PaneUi(PaneOf(W())).txtDBCaption->text(), "");
+  PaneUi(PaneOf(W())).txtDBCaption->setText("Fresh");
   boxes.Answer(platform::vbCancel);
-  W().Pane().btnUpdate_Click();
-  EXPECT_EQ(PaneUi(W().Pane()).btnUpdate->Caption(), "End Edit");
+  PaneOf(W()).btnUpdate_Click();
+  EXPECT_EQ(PaneUi(PaneOf(W())).btnUpdate->Caption(), "End Edit");
   boxes.Answer(platform::vbYes);
-  W().Pane().btnUpdate_Click();
+  PaneOf(W()).btnUpdate_Click();
   EXPECT_EQ(boxes.shown().size(), 2u);
   EXPECT_EQ(drives.Read(Files().gUserDBFile), Note(path, "Fresh").Bytes());
-  EXPECT_EQ(PaneUi(W().Pane()).lblDBCaption->Caption(), "Fresh");
+  EXPECT_EQ(PaneUi(PaneOf(W())).lblDBCaption->Caption(), "Fresh");
 }
 
 // ---- the note boxes by themselves
@@ -759,12 +760,12 @@ TEST_F(PaneView, ANoteForAFileWithoutOneIsAddedAndCancelAsksAgain) {
 TEST_F(PaneView, NoteBoxesShowTheEditLookAndMarkAChangedValueRed) {
   Machine({});
   Open();
-  platform::TextBox* box = PaneUi(W().Pane()).txtDBSubject;
+  platform::TextBox* box = PaneUi(PaneOf(W())).txtDBSubject;
   datafiles::UserDBNote shown;
   shown.Subject = "Second Set";
-  PaneTestAccess::ShowNote(W().Pane(), shown);
+  PaneTestAccess::ShowNote(PaneOf(W()), shown);
   box->setText("Second Set");
-  W().Pane().txtDBNote_GotFocus(box);
+  PaneOf(W()).txtDBNote_GotFocus(box);
   EXPECT_EQ(box->BackColor(), kBusy);
   EXPECT_EQ(box->ForeColor(), kSkinBack);
   struct {
@@ -773,13 +774,13 @@ TEST_F(PaneView, NoteBoxesShowTheEditLookAndMarkAChangedValueRed) {
   } const leaves[] = {{"Second Set", kSkinText}, {"second Set", kRed}, {"Second Set ", kRed}, {"", kRed}};
   for (const auto& l : leaves) {
     box->setText(l.text);
-    W().Pane().txtDBNote_LostFocus(box);
+    PaneOf(W()).txtDBNote_LostFocus(box);
     EXPECT_EQ(box->BackColor(), kSkinBack) << l.text;
     EXPECT_EQ(box->ForeColor(), l.fore) << l.text;
   }
   box->setText("Second Set");
   box->setCursorPosition(3);
-  W().Pane().txtDBNote_DblClick(box);
+  PaneOf(W()).txtDBNote_DblClick(box);
   EXPECT_EQ(box->selectedText(), "Second Set");
   EXPECT_EQ(box->BackColor(), kBusy);
 }
@@ -791,10 +792,10 @@ TEST_F(PaneView, NoteBoxesTakeNoMoreBytesThanTheirFields) {
   struct {
     platform::TextBox* box;
     int width;
-  } const fields[] = {{PaneUi(W().Pane()).txtDBCaption, 15}, {PaneUi(W().Pane()).txtDBSubject, 44}, {PaneUi(W().Pane()).txtDBProject, 15},
-                      {PaneUi(W().Pane()).txtDBKeywords, 44}, {PaneUi(W().Pane()).txtDBPlayers, 70}};
+  } const fields[] = {{PaneUi(PaneOf(W())).txtDBCaption, 15}, {PaneUi(PaneOf(W())).txtDBSubject, 44}, {PaneUi(PaneOf(W())).txtDBProject, 15},
+                      {PaneUi(PaneOf(W())).txtDBKeywords, 44}, {PaneUi(PaneOf(W())).txtDBPlayers, 70}};
   for (const auto& f : fields) {
-    EXPECT_EQ(W().Pane().NoteFieldWidth(f.box), f.width);
+    EXPECT_EQ(PaneOf(W()).NoteFieldWidth(f.box), f.width);
     f.box->setText(QString::fromStdString(std::string(f.width + 5, 'a')));
     EXPECT_EQ(f.box->text().toUtf8().size(), f.width);
     std::string wide;
@@ -813,19 +814,19 @@ TEST_F(PaneView, ANoteOfAFileWhoseNameIsNotUtf8IsSavedUnderItsOwnBytesAndFoundAg
   Machine({kLatin1Path});
   Open();
   OpenFromList(kLatin1Path);
-  W().Pane().btnUpdate_Click();
-  PaneUi(W().Pane()).txtDBCaption->setText("Corner");
+  PaneOf(W()).btnUpdate_Click();
+  PaneUi(PaneOf(W())).txtDBCaption->setText("Corner");
   boxes.Answer(platform::vbYes);
-  W().Pane().btnUpdate_Click();
+  PaneOf(W()).btnUpdate_Click();
   ASSERT_EQ(boxes.shown().size(), 1u) << "the question alone, no Note Not Saved";
   EXPECT_EQ(boxes.shown()[0].title, "User database values have changed");
   EXPECT_EQ(drives.Read(Files().gUserDBFile), Note(kLatin1Path, "Corner").Bytes());
-  EXPECT_FALSE(W().Pane().EditsNote());
+  EXPECT_FALSE(PaneOf(W()).EditsNote());
 
-  W().Pane().btnSelDetail_Click();
+  PaneOf(W()).btnSelDetail_Click();
   EXPECT_EQ(Grid().TextMatrix(RowOf(kLatin1Path), 0), "  " + k187) << "the list marks its note";
   OpenFromList(kLatin1Path);
-  EXPECT_EQ(PaneUi(W().Pane()).lblDBCaption->Caption(), "Corner");
+  EXPECT_EQ(PaneUi(PaneOf(W())).lblDBCaption->Caption(), "Corner");
 }
 
 TEST_F(PaneView, TheGroupsAndTheDraggedPathOfAFileWhoseNameIsNotUtf8AreItsOwn) {
@@ -838,8 +839,8 @@ TEST_F(PaneView, TheGroupsAndTheDraggedPathOfAFileWhoseNameIsNotUtf8AreItsOwn) {
     delete data;
   });
   OpenFromList(kLatin1Path);
-  EXPECT_EQ(PaneUi(W().Pane()).lblDBRallysets->Caption(), "[5]");
-  W().Pane().txtDBDescription_MouseMove(1, 0, 0, 0);
+  EXPECT_EQ(PaneUi(PaneOf(W())).lblDBRallysets->Caption(), "[5]");
+  PaneOf(W()).txtDBDescription_MouseMove(1, 0, 0, 0);
   const std::string host = drives.Host(kLatin1Path);
   EXPECT_EQ(drags, std::vector<QByteArray>{QByteArray(host.data(), static_cast<qsizetype>(host.size()))});
 }
@@ -852,21 +853,21 @@ TEST_F(PaneView, TheShownFilesPathDragsOutAsHostTextWithTheLeftButtonInFileDetai
   Open();
   std::vector<std::string> drags;
   SetDragStarter([&](QWidget* source, QMimeData* data, Qt::DropActions allowed) {
-    EXPECT_EQ(source, PaneUi(W().Pane()).txtDBDescription);
+    EXPECT_EQ(source, PaneUi(PaneOf(W())).txtDBDescription);
     EXPECT_EQ(allowed, Qt::CopyAction);
     drags.push_back(data->text().toStdString());
     EXPECT_EQ(data->formats(), QStringList{"text/plain"});
     delete data;
   });
-  W().Pane().txtDBDescription_MouseMove(1, 0, 0, 0);  // System Inventory
-  EXPECT_EQ(PaneUi(W().Pane()).txtDBDescription->cursor().shape(), Qt::ArrowCursor);
+  PaneOf(W()).txtDBDescription_MouseMove(1, 0, 0, 0);  // System Inventory
+  EXPECT_EQ(PaneUi(PaneOf(W())).txtDBDescription->cursor().shape(), Qt::ArrowCursor);
   OpenFromList(path);
-  for (int buttons : {0, 2, 3, 1}) W().Pane().txtDBDescription_MouseMove(buttons, 0, 0, 0);
-  EXPECT_EQ(PaneUi(W().Pane()).txtDBDescription->cursor().shape(), Qt::BitmapCursor);
+  for (int buttons : {0, 2, 3, 1}) PaneOf(W()).txtDBDescription_MouseMove(buttons, 0, 0, 0);
+  EXPECT_EQ(PaneUi(PaneOf(W())).txtDBDescription->cursor().shape(), Qt::BitmapCursor);
   EXPECT_EQ(drags, std::vector<std::string>{drives.Host(path)});
   // Also while the note is edited: the title still reads File Detail.
-  W().Pane().btnUpdate_Click();
-  W().Pane().txtDBDescription_MouseMove(1, 0, 0, 0);
+  PaneOf(W()).btnUpdate_Click();
+  PaneOf(W()).txtDBDescription_MouseMove(1, 0, 0, 0);
   EXPECT_EQ(drags.size(), 2u);
 }
 
@@ -878,20 +879,20 @@ TEST_F(PaneView, FileDetailPrintsItsTwentyFieldsInFiveGroups) {
   Open();
   OpenFromList(path);
   const std::vector<std::pair<const char*, platform::Label*>> fields = {
-      {"Caption: ", PaneUi(W().Pane()).lblDBCaption},     {"Subject: ", PaneUi(W().Pane()).lblDBSubject},     {"Project: ", PaneUi(W().Pane()).lblDBProject},
-      {"Keywords: ", PaneUi(W().Pane()).lblDBKeywords},   {"Players: ", PaneUi(W().Pane()).lblDBPlayers},     {"", nullptr},
-      {"Rallysets: ", PaneUi(W().Pane()).lblDBRallysets}, {"", nullptr},                       {"Artist: ", PaneUi(W().Pane()).lblDBArtist},
-      {"Album: ", PaneUi(W().Pane()).lblDBAlbum},         {"Year: ", PaneUi(W().Pane()).lblDBYear},           {"Genre: ", PaneUi(W().Pane()).lblDBGenre},
-      {"", nullptr},                       {"File Type: ", PaneUi(W().Pane()).lblDBFileType},  {"Format: ", PaneUi(W().Pane()).lblDBFormatVersion},
-      {"Name: ", PaneUi(W().Pane()).lblDBName},           {"Created: ", PaneUi(W().Pane()).lblDBCreationDate}, {"Engineer: ", PaneUi(W().Pane()).lblDBEngineer},
-      {"Copyright: ", PaneUi(W().Pane()).lblDBCopyright}, {"Comment: ", PaneUi(W().Pane()).lblDBComment},     {"", nullptr},
-      {"Length: ", PaneUi(W().Pane()).lblDBLength},       {"Channels: ", PaneUi(W().Pane()).lblDBChannels},   {"Encoding: ", PaneUi(W().Pane()).lblDBEncoding}};
+      {"Caption: ", PaneUi(PaneOf(W())).lblDBCaption},     {"Subject: ", PaneUi(PaneOf(W())).lblDBSubject},     {"Project: ", PaneUi(PaneOf(W())).lblDBProject},
+      {"Keywords: ", PaneUi(PaneOf(W())).lblDBKeywords},   {"Players: ", PaneUi(PaneOf(W())).lblDBPlayers},     {"", nullptr},
+      {"Rallysets: ", PaneUi(PaneOf(W())).lblDBRallysets}, {"", nullptr},                       {"Artist: ", PaneUi(PaneOf(W())).lblDBArtist},
+      {"Album: ", PaneUi(PaneOf(W())).lblDBAlbum},         {"Year: ", PaneUi(PaneOf(W())).lblDBYear},           {"Genre: ", PaneUi(PaneOf(W())).lblDBGenre},
+      {"", nullptr},                       {"File Type: ", PaneUi(PaneOf(W())).lblDBFileType},  {"Format: ", PaneUi(PaneOf(W())).lblDBFormatVersion},
+      {"Name: ", PaneUi(PaneOf(W())).lblDBName},           {"Created: ", PaneUi(PaneOf(W())).lblDBCreationDate}, {"Engineer: ", PaneUi(PaneOf(W())).lblDBEngineer},
+      {"Copyright: ", PaneUi(PaneOf(W())).lblDBCopyright}, {"Comment: ", PaneUi(PaneOf(W())).lblDBComment},     {"", nullptr},
+      {"Length: ", PaneUi(PaneOf(W())).lblDBLength},       {"Channels: ", PaneUi(PaneOf(W())).lblDBChannels},   {"Encoding: ", PaneUi(PaneOf(W())).lblDBEncoding}};
   int k = 0;
   for (const auto& [literal, label] : fields) {
     if (label) label->SetCaption(k++ == 0 ? "" : QString("value %1").arg(k));  // the first one empty
   }
   printer.clear();
-  W().Pane().btnPrint_Click();
+  PaneOf(W()).btnPrint_Click();
   Lines expected = {"Copies 1", "PrintQuality -4", "Orientation 1", "FontSize 10",
                     "Line |Audio Database Report - Tolvan Audio Manager|", "Line |12/10/2026|", "Line", "Line",
                     "FontSize 14", "FontBold true", "Line |File Detail|", "FontSize 10",
@@ -905,7 +906,7 @@ TEST_F(PaneView, FileDetailPrintsItsTwentyFieldsInFiveGroups) {
   EXPECT_EQ(printer.calls().back(), "EndDoc");
   EXPECT_EQ(printer.calls()[printer.calls().size() - 2], "Line |Encoding: value 20|");
   EXPECT_EQ(Status1(), "Print request completed");
-  ExpectLook(PaneUi(W().Pane()).btnPrint, kSkinBack, kSkinText, "Print at rest");
+  ExpectLook(PaneUi(PaneOf(W())).btnPrint, kSkinBack, kSkinText, "Print at rest");
   EXPECT_EQ(platform::ScreenPointer(), 0);
 }
 
@@ -916,9 +917,9 @@ TEST_F(PaneView, TheInventoryDetailPrintoutHasNoStaleHeaderOverThePaths) {
   Open();
   ASSERT_EQ(Grid().TextMatrix(0, 3), "Wav") << "System Inventory's header in that cell";
   Db().gTypeFilter = "total";
-  W().Pane().ShowInventoryDetail();
+  PaneOf(W()).ShowInventoryDetail();
   printer.clear();
-  W().Pane().btnPrint_Click();
+  PaneOf(W()).btnPrint_Click();
   ASSERT_EQ(printer.calls().size(), 16u);
   EXPECT_EQ(printer.calls()[14], "Line |DB\tDrv\tFile\t\r\tC:\t\\Music\\a.wav\t\\Music\\a.wav|");
 }
@@ -928,7 +929,7 @@ TEST_F(PaneView, AGridViewPrintsTheWholeGridWithItsHiddenColumn) {
   Open();
   Search("music", {1, 0, 0});
   printer.clear();
-  W().Pane().btnPrint_Click();
+  PaneOf(W()).btnPrint_Click();
   ASSERT_EQ(printer.calls().size(), 16u);
   EXPECT_EQ(printer.calls()[10], "Line |Inventory Detail|");
   EXPECT_EQ(printer.calls()[12], "Line |Keyword search: music|");
@@ -944,12 +945,12 @@ TEST_F(PaneView, APrinterFailureIsShownAndNotReportedAsDone) {
   Open();
   printer.FailNextEndDoc();
   boxes.Answer(platform::vbOK);
-  W().Pane().btnPrint_Click();
+  PaneOf(W()).btnPrint_Click();
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].text, platform::kNoPrinterInstalled);
   EXPECT_EQ(boxes.shown()[0].style, platform::vbExclamation);
   EXPECT_NE(Status1(), "Print request completed");
-  ExpectLook(PaneUi(W().Pane()).btnPrint, kSkinBack, kSkinText, "Print at rest");
+  ExpectLook(PaneUi(PaneOf(W())).btnPrint, kSkinBack, kSkinText, "Print at rest");
   EXPECT_EQ(platform::ScreenPointer(), 0);
 }
 
@@ -981,18 +982,18 @@ TEST_P(EmptyList, ClearsTheRestoreRowSoTheNextListOpensAtItsTop) {
     case 1:
       drives.Write(Files().gResultFile, "Keyword search: old" + kCrLf);
       Db().gPrevViewMode = ViewNamed("Result");
-      W().Pane().btnSelDetail_Click();
+      PaneOf(W()).btnSelDetail_Click();
       ASSERT_EQ(ViewName(Db().gViewMode), "Result");
       ASSERT_EQ(Grid().Rows(), 1);
       break;
     default:
       Db().gTypeFilter = "mp3";
-      W().Pane().ShowInventoryDetail();
+      PaneOf(W()).ShowInventoryDetail();
       ASSERT_EQ(Grid().Rows(), 1);
   }
   EXPECT_EQ(Db().gRestoreRow, 0);
   Db().gTypeFilter = "total";
-  W().Pane().ShowInventoryDetail();
+  PaneOf(W()).ShowInventoryDetail();
   EXPECT_EQ(Grid().TopRow(), 1);
 }
 
@@ -1021,9 +1022,9 @@ TEST_P(ExitWhileEditing, AsksTheEditsQuestionFirst) {
   Notes({Note(path, "Live")});
   Open();
   OpenFromList(path);
-  W().Pane().btnUpdate_Click();
-  ASSERT_EQ(PaneUi(W().Pane()).btnUpdate->Caption(), "End Edit");
-  PaneUi(W().Pane()).txtDBCaption->setText(GetParam().typed);
+  PaneOf(W()).btnUpdate_Click();
+  ASSERT_EQ(PaneUi(PaneOf(W())).btnUpdate->Caption(), "End Edit");
+  PaneUi(PaneOf(W())).txtDBCaption->setText(GetParam().typed);
   if (GetParam().answer) boxes.Answer(GetParam().answer);
   W().btnExit_Click();
   if (GetParam().answer) {
@@ -1033,7 +1034,7 @@ TEST_P(ExitWhileEditing, AsksTheEditsQuestionFirst) {
     EXPECT_TRUE(boxes.shown().empty());
   }
   EXPECT_EQ(W().Exiting(), GetParam().exits);
-  EXPECT_EQ(PaneUi(W().Pane()).btnUpdate->Caption(), GetParam().exits ? "Update" : "End Edit");
+  EXPECT_EQ(PaneUi(PaneOf(W())).btnUpdate->Caption(), GetParam().exits ? "Update" : "End Edit");
   EXPECT_EQ(drives.Read(Files().gUserDBFile), Note(path, GetParam().stored).Bytes());
 }
 
@@ -1081,15 +1082,15 @@ TEST_F(PaneView, FileDetailShowsOnlyWhatEachFileCarriesWhateverWasShownBefore) {
   Open();
   Db().gTypeFilter = "total";
   Db().gSelectedDrive = "";
-  W().Pane().ShowInventoryDetail();
+  PaneOf(W()).ShowInventoryDetail();
   auto shown = [&](const std::string& path) {
     Grid().SetRow(RowOf(path));
-    EXPECT_TRUE(W().Pane().OpenListedFile()) << path;
+    EXPECT_TRUE(PaneOf(W()).OpenListedFile()) << path;
     Lines texts;
     for (const platform::Label* l :
-         {PaneUi(W().Pane()).lblDBFileType, PaneUi(W().Pane()).lblDBName, PaneUi(W().Pane()).lblDBFormatVersion, PaneUi(W().Pane()).lblDBCreationDate, PaneUi(W().Pane()).lblDBEngineer,
-          PaneUi(W().Pane()).lblDBCopyright, PaneUi(W().Pane()).lblDBComment, PaneUi(W().Pane()).lblDBLength, PaneUi(W().Pane()).lblDBChannels, PaneUi(W().Pane()).lblDBEncoding,
-          PaneUi(W().Pane()).lblDBArtist, PaneUi(W().Pane()).lblDBAlbum, PaneUi(W().Pane()).lblDBYear, PaneUi(W().Pane()).lblDBGenre, PaneUi(W().Pane()).lblDBStatus1, PaneUi(W().Pane()).lblDBStatus2}) {
+         {PaneUi(PaneOf(W())).lblDBFileType, PaneUi(PaneOf(W())).lblDBName, PaneUi(PaneOf(W())).lblDBFormatVersion, PaneUi(PaneOf(W())).lblDBCreationDate, PaneUi(PaneOf(W())).lblDBEngineer,
+          PaneUi(PaneOf(W())).lblDBCopyright, PaneUi(PaneOf(W())).lblDBComment, PaneUi(PaneOf(W())).lblDBLength, PaneUi(PaneOf(W())).lblDBChannels, PaneUi(PaneOf(W())).lblDBEncoding,
+          PaneUi(PaneOf(W())).lblDBArtist, PaneUi(PaneOf(W())).lblDBAlbum, PaneUi(PaneOf(W())).lblDBYear, PaneUi(PaneOf(W())).lblDBGenre, PaneUi(PaneOf(W())).lblDBStatus1, PaneUi(PaneOf(W())).lblDBStatus2}) {
       texts.push_back(l->Caption().toStdString());
     }
     return texts;
@@ -1129,7 +1130,7 @@ class RedrawAfterPlaylist : public PaneView, public ::testing::WithParamInterfac
   void ListOf(const char* type) {
     Db().gTypeFilter = type;
     Db().gSelectedDrive = "";
-    W().Pane().ShowInventoryDetail();
+    PaneOf(W()).ShowInventoryDetail();
   }
 };
 
@@ -1143,15 +1144,15 @@ TEST_P(RedrawAfterPlaylist, RelistsOnlyWhereTheLineNamesPlaylists) {
     case Shown::SearchNamingPlaylists: Search("mix.m3u"); break;
     case Shown::OtherSearch: Search("mix"); break;
   }
-  const std::string line = PaneUi(W().Pane()).txtDBDescription->text().toStdString();
-  ASSERT_EQ(PaneUi(W().Pane()).lblDBViewTitle->Caption(), "Inventory Detail");
+  const std::string line = PaneUi(PaneOf(W())).txtDBDescription->text().toStdString();
+  ASSERT_EQ(PaneUi(PaneOf(W())).lblDBViewTitle->Caption(), "Inventory Detail");
   ASSERT_GT(Grid().Rows(), 1) << line;
   Machine({"D:\\Lists\\mix.m3u", "D:\\Lists\\mix.wav", "D:\\Lists\\new.m3u", "D:\\Lists\\new.wav"});
-  W().Pane().RedrawAfterPlaylistChange();
+  PaneOf(W()).RedrawAfterPlaylistChange();
   const bool relisted = RowOf("D:\\Lists\\new.m3u") > 0 || RowOf("D:\\Lists\\new.wav") > 0;
   EXPECT_EQ(relisted, GetParam().relisted) << line;
-  EXPECT_EQ(PaneUi(W().Pane()).lblDBViewTitle->Caption(), "Inventory Detail");
-  if (!GetParam().relisted) EXPECT_EQ(PaneUi(W().Pane()).txtDBDescription->text().toStdString(), line);
+  EXPECT_EQ(PaneUi(PaneOf(W())).lblDBViewTitle->Caption(), "Inventory Detail");
+  if (!GetParam().relisted) EXPECT_EQ(PaneUi(PaneOf(W())).txtDBDescription->text().toStdString(), line);
 }
 
 INSTANTIATE_TEST_SUITE_P(

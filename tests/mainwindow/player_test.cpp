@@ -19,6 +19,7 @@
 #include "support/tree_access.h"
 #include "support/player_access.h"
 #include "support/preset_access.h"
+#include "support/launcher_access.h"
 
 using testing_support::AppFixture;
 using testing_support::Steps;
@@ -53,8 +54,8 @@ TEST_P(DurationSplit, SplitsThePlayersLengthAndWritesItsText) {
   auto window = OpenMainWindow();
   player.SetDuration("C:\\a.wav", GetParam().seconds);
   player.SetFileName("C:\\a.wav");
-  window->Player().SplitPlayDuration();
-  const PlayerAreaState& s = PlayerStateOf(window->Player());
+  PlayerOf(*window).SplitPlayDuration();
+  const PlayerAreaState& s = PlayerStateOf(PlayerOf(*window));
   EXPECT_EQ(s.gPlayHours, GetParam().hours);
   EXPECT_EQ(s.gPlayMinutes, GetParam().minutes);
   EXPECT_FLOAT_EQ(s.gPlaySeconds, GetParam().secondsPart);
@@ -83,7 +84,7 @@ class PlayerTest : public AppFixture {
     player.SetDuration("C:\\Sounds\\intro.wav", 2);
     player.SetDuration("C:\\Sounds\\jingle.wav", 83.5);
     player.SetDuration("C:\\Sounds\\outro.wav", 4);
-    window->Bank().RefreshPresetButtons();
+    BankOf(*window).RefreshPresetButtons();
     QObject::connect(Ui().lblPlayStatus, &platform::Label::Change, [this] {
       statuses.push_back(Ui().lblPlayStatus->Caption().toStdString());
       int here = 0;
@@ -103,7 +104,7 @@ class PlayerTest : public AppFixture {
   std::function<void()> Rescue() {
     return [this] {
       Run().gLoopingPreset = 0;
-      window->Player().btnStop_Click();
+      PlayerOf(*window).btnStop_Click();
     };
   }
 
@@ -112,8 +113,8 @@ class PlayerTest : public AppFixture {
     EXPECT_EQ(Ui().lblPlayStatus->Caption(), "");
   }
 
-  PlayerAreaControls& Ui() { return PlayerUi(window->Player()); }
-  PlayerAreaState& Run() { return PlayerStateOf(window->Player()); }
+  PlayerAreaControls& Ui() { return PlayerUi(PlayerOf(*window)); }
+  PlayerAreaState& Run() { return PlayerStateOf(PlayerOf(*window)); }
 
   std::unique_ptr<frmLauncher> window;
   std::vector<std::string> statuses;
@@ -140,7 +141,7 @@ TEST_F(PlayerTest, ALoopingPresetRepeatsInOneLoopUntilStop) {
   const PlayerAreaState& s = Run();
   EXPECT_EQ(s.gLoopingPreset, 0);
   EXPECT_TRUE(s.gStopRequested);
-  EXPECT_FALSE(window->Player().PlaybackRunning());
+  EXPECT_FALSE(PlayerOf(*window).PlaybackRunning());
   EXPECT_EQ(Ui().lblPlayStatus->BackColor(), kStopped);
   EXPECT_EQ(Ui().pbrPlayFile->value(), 0);
   EXPECT_TRUE(Ui().timPlayStopped->Enabled());
@@ -148,14 +149,14 @@ TEST_F(PlayerTest, ALoopingPresetRepeatsInOneLoopUntilStop) {
   EXPECT_EQ(Ui().lblPlayFilePath->Caption(), "C:\\Sounds\\intro.wav");
   EXPECT_EQ(Ui().lblPlayFilePath->toolTip(), "C:\\Sounds\\intro.wav");
   EXPECT_EQ(Ui().lblDuration->Caption(), " 0h 0m 2s");
-  EXPECT_TRUE(PaneUi(window->Pane()).btnUpdate->isHidden());
-  EXPECT_TRUE(PaneUi(window->Pane()).btnSelSearch->isHidden());
+  EXPECT_TRUE(PaneUi(PaneOf(*window)).btnUpdate->isHidden());
+  EXPECT_TRUE(PaneUi(PaneOf(*window)).btnSelSearch->isHidden());
 
   WaitForReset();
   EXPECT_EQ(Ui().lblPlayStatus->BackColor(), kIdle);
-  EXPECT_FALSE(PaneUi(window->Pane()).btnUpdate->isHidden());
-  EXPECT_TRUE(PaneUi(window->Pane()).btnUpdate->isEnabled());
-  EXPECT_FALSE(PaneUi(window->Pane()).btnSelSearch->isHidden());
+  EXPECT_FALSE(PaneUi(PaneOf(*window)).btnUpdate->isHidden());
+  EXPECT_TRUE(PaneUi(PaneOf(*window)).btnUpdate->isEnabled());
+  EXPECT_FALSE(PaneUi(PaneOf(*window)).btnSelSearch->isHidden());
   EXPECT_FALSE(Run().gStopRequested);
   EXPECT_FALSE(Ui().timPlayStopped->Enabled());
 }
@@ -183,7 +184,7 @@ TEST_F(PlayerTest, AnotherFileLoadedIntoThePlayerEndsTheWait) {
   }, Rescue());
   window->btnPreset_Click(5);
   EXPECT_EQ(statuses, (std::vector<std::string>{"Playing", "Ended"}));
-  EXPECT_FALSE(window->Player().PlaybackRunning());
+  EXPECT_FALSE(PlayerOf(*window).PlaybackRunning());
   EXPECT_TRUE(Ui().timPlayStopped->Enabled());
   EXPECT_EQ(player.FileName(), "D:\\Music\\analysed.wav");
 }
@@ -207,7 +208,7 @@ TEST_P(Takeover, AStartInsideTheLoopTakesThePlayerOverAndReturnsAtOnce) {
       player.Advance(1);
       window->btnPreset_Click(by);  // from inside the waiting loop
       started = true;
-      EXPECT_TRUE(window->Player().PlaybackRunning()) << "the first loop goes on";
+      EXPECT_TRUE(PlayerOf(*window).PlaybackRunning()) << "the first loop goes on";
       EXPECT_EQ(player.FileName(), path);
       return false;
     }
@@ -249,8 +250,8 @@ TEST_F(PlayerTest, TheResetWaitsWhileTheNextRepetitionPlays) {
       return false;
     }
     if (!Ui().timPlayStopped->Enabled()) {
-      EXPECT_TRUE(PaneUi(window->Pane()).btnUpdate->isHidden());
-      EXPECT_TRUE(PaneUi(window->Pane()).btnSelSearch->isHidden());
+      EXPECT_TRUE(PaneUi(PaneOf(*window)).btnUpdate->isHidden());
+      EXPECT_TRUE(PaneUi(PaneOf(*window)).btnSelSearch->isHidden());
       EXPECT_EQ(Ui().lblPlayStatus->Caption(), "Looping");
       Ui().btnStop->click();
       return true;
@@ -260,7 +261,7 @@ TEST_F(PlayerTest, TheResetWaitsWhileTheNextRepetitionPlays) {
   window->btnPreset_Click(3);
   EXPECT_EQ(Ui().lblPlayStatus->Caption(), "Stopped");
   WaitForReset();
-  EXPECT_FALSE(PaneUi(window->Pane()).btnUpdate->isHidden());
+  EXPECT_FALSE(PaneUi(PaneOf(*window)).btnUpdate->isHidden());
 }
 
 TEST_F(PlayerTest, AStopWaitingForItsResetDoesNotEndTheNextPlayback) {
@@ -317,12 +318,12 @@ TEST_P(Refusal, IsShownOnceEndsTheLoopAndResetsTheArea) {
     case Start::Loop:
     case Start::Takeover: window->btnPreset_Click(3); break;
     case Start::PlayLabel:
-      ShowInFileDetail(window->Pane(), bad, true);
+      ShowInFileDetail(PaneOf(*window), bad, true);
       window->PlayOrStopShownFile();
       break;
   }
   ASSERT_TRUE(QTest::qWaitFor([&] { return steps.done(); }, 3000));
-  EXPECT_FALSE(window->Player().PlaybackRunning());
+  EXPECT_FALSE(PlayerOf(*window).PlaybackRunning());
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].title, "Error Playing File");
   EXPECT_EQ(boxes.shown()[0].text, kRefusal);
@@ -332,7 +333,7 @@ TEST_P(Refusal, IsShownOnceEndsTheLoopAndResetsTheArea) {
   EXPECT_TRUE(Ui().timPlayStopped->Enabled());
   WaitForReset();
   EXPECT_FALSE(Run().gStopRequested);
-  EXPECT_FALSE(PaneUi(window->Pane()).btnUpdate->isHidden());
+  EXPECT_FALSE(PaneUi(PaneOf(*window)).btnUpdate->isHidden());
   EXPECT_EQ(boxes.shown().size(), 1u) << "no further repetition, no second message";
 }
 
@@ -364,13 +365,13 @@ TEST_F(PlayerTest, AnUnassignedPresetOnlyMovesTheFocusEvenDuringALoop) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   Ui().btnStop->setFocus();
   window->btnPreset_Click(9);
-  EXPECT_TRUE(TreeTestAccess::Groups(window->Tree())->hasFocus());
+  EXPECT_TRUE(TreeTestAccess::Groups(TreeOf(*window))->hasFocus());
   EXPECT_TRUE(player.calls.empty());
 
   Steps steps(5, [this] {
     Ui().btnStop->setFocus();
     window->btnPreset_Click(9);
-    EXPECT_TRUE(TreeTestAccess::Groups(window->Tree())->hasFocus());
+    EXPECT_TRUE(TreeTestAccess::Groups(TreeOf(*window))->hasFocus());
     EXPECT_EQ(Run().gLoopingPreset, 3);
     Ui().btnStop->click();
     return true;
@@ -383,9 +384,9 @@ TEST_F(PlayerTest, StopWhileIdleOnlyMovesTheFocus) {
   window->show();
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-  BankUi(window->Bank()).btnPreset[1]->setFocus();
+  BankUi(BankOf(*window)).btnPreset[1]->setFocus();
   Ui().btnStop->click();
-  EXPECT_TRUE(TreeTestAccess::Groups(window->Tree())->hasFocus());
+  EXPECT_TRUE(TreeTestAccess::Groups(TreeOf(*window))->hasFocus());
   EXPECT_TRUE(player.calls.empty());
   EXPECT_FALSE(Run().gStopRequested);
   EXPECT_FALSE(Ui().timPlayStopped->Enabled());
@@ -419,12 +420,12 @@ TEST_P(RealPlayerRefusal, EndsInTheRefusalMessageAndTheAreaResets) {
   boxes.Answer(platform::vbOK);
   switch (GetParam().start) {
     case RealStart::TreeDoubleClick: {
-      platform::TreeModel& tree = TreeTestAccess::Groups(window->Tree())->Nodes();
+      platform::TreeModel& tree = TreeTestAccess::Groups(TreeOf(*window))->Nodes();
       platform::TreeNode* entry =
           tree.Add(tree.Root(), platform::TreeModel::Relation::Last, "n1-file-Groups-Bad", "Bad", "audio_wav");
       entry->tag = bad;
       tree.Select(entry);
-      window->Tree().tvwGroups_DblClick();
+      TreeOf(*window).tvwGroups_DblClick();
       break;
     }
     case RealStart::PresetKey:
@@ -434,19 +435,19 @@ TEST_P(RealPlayerRefusal, EndsInTheRefusalMessageAndTheAreaResets) {
       window->btnPreset_Click(4);
       break;
     case RealStart::PlayLabel:
-      ShowInFileDetail(window->Pane(), bad, true);
+      ShowInFileDetail(PaneOf(*window), bad, true);
       window->PlayOrStopShownFile();
       break;
   }
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].title, "Error Playing File");
   EXPECT_EQ(boxes.shown()[0].text, kRefusal);
-  EXPECT_FALSE(window->Player().PlaybackRunning());
-  EXPECT_EQ(PlayerStateOf(window->Player()).gLoopingPreset, 0) << "a refused file is not played again";
-  EXPECT_TRUE(PlayerUi(window->Player()).timPlayStopped->Enabled());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !PlayerUi(window->Player()).timPlayStopped->Enabled(); }, 3000));
-  EXPECT_EQ(PlayerUi(window->Player()).lblPlayStatus->Caption(), "");
-  EXPECT_FALSE(PaneUi(window->Pane()).btnUpdate->isHidden());
+  EXPECT_FALSE(PlayerOf(*window).PlaybackRunning());
+  EXPECT_EQ(PlayerStateOf(PlayerOf(*window)).gLoopingPreset, 0) << "a refused file is not played again";
+  EXPECT_TRUE(PlayerUi(PlayerOf(*window)).timPlayStopped->Enabled());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !PlayerUi(PlayerOf(*window)).timPlayStopped->Enabled(); }, 3000));
+  EXPECT_EQ(PlayerUi(PlayerOf(*window)).lblPlayStatus->Caption(), "");
+  EXPECT_FALSE(PaneUi(PaneOf(*window)).btnUpdate->isHidden());
   EXPECT_EQ(boxes.shown().size(), 1u);
 }
 
@@ -473,21 +474,21 @@ class PlayLabel : public PlayerTest, public ::testing::WithParamInterface<PlayLa
 TEST_P(PlayLabel, PlaysTheShownFileAndStopsIt) {
   const std::string path = "D:\\Music\\Live Recordings 2026\\Second Set\\opening song.wav";
   player.SetDuration(path, 30);
-  ShowInFileDetail(window->Pane(), path, true);
+  ShowInFileDetail(PaneOf(*window), path, true);
   datafiles::UserDBNote note;
   note.Caption = "Opening";
-  PaneTestAccess::ShowNote(window->Pane(), note, " 0h 0m 30s");
+  PaneTestAccess::ShowNote(PaneOf(*window), note, " 0h 0m 30s");
   Steps steps(5, [this] {
-    EXPECT_EQ(PaneUi(window->Pane()).btnPlay->Caption(), "Stop");
-    EXPECT_EQ(PaneUi(window->Pane()).btnPlay->BackColor(), 0xDCu);
-    EXPECT_EQ(PaneUi(window->Pane()).btnPlay->ForeColor(), 0x473D01u);
-    EXPECT_EQ(PaneUi(window->Pane()).lblDBStatus1->Caption(), "Playing/previewing file...");
-    PaneTestAccess::ShowTitle(window->Pane(), GetParam().viewAtReset);
+    EXPECT_EQ(PaneUi(PaneOf(*window)).btnPlay->Caption(), "Stop");
+    EXPECT_EQ(PaneUi(PaneOf(*window)).btnPlay->BackColor(), 0xDCu);
+    EXPECT_EQ(PaneUi(PaneOf(*window)).btnPlay->ForeColor(), 0x473D01u);
+    EXPECT_EQ(PaneUi(PaneOf(*window)).lblDBStatus1->Caption(), "Playing/previewing file...");
+    PaneTestAccess::ShowTitle(PaneOf(*window), GetParam().viewAtReset);
     window->PlayOrStopShownFile();  // reads "Stop"
     return true;
   }, Rescue());
   window->PlayOrStopShownFile();
-  EXPECT_EQ(PaneUi(window->Pane()).lblDBStatus1->Caption(), "Playback stopped");
+  EXPECT_EQ(PaneUi(PaneOf(*window)).lblDBStatus1->Caption(), "Playback stopped");
   EXPECT_EQ(Ui().lblPlayStatus->Caption(), "Stopped");
   EXPECT_EQ(Ui().lblPlayFileName->Caption(), "Opening");
   EXPECT_EQ(Ui().lblDuration->Caption(), " 0h 0m 30s");
@@ -496,12 +497,12 @@ TEST_P(PlayLabel, PlaysTheShownFileAndStopsIt) {
   EXPECT_NE(Ui().lblPlayFilePath->Caption(), QString::fromStdString(path));
 
   WaitForReset();
-  EXPECT_EQ(PaneUi(window->Pane()).btnPlay->Caption(), GetParam().captionAfterReset);
-  EXPECT_EQ(PaneUi(window->Pane()).btnPlay->isEnabled(), GetParam().enabledAfterReset);
-  EXPECT_EQ(PaneUi(window->Pane()).btnPlay->BackColor(), 0x473D01u);
-  EXPECT_EQ(PaneUi(window->Pane()).btnPlay->ForeColor(), 0xDCC281u);
+  EXPECT_EQ(PaneUi(PaneOf(*window)).btnPlay->Caption(), GetParam().captionAfterReset);
+  EXPECT_EQ(PaneUi(PaneOf(*window)).btnPlay->isEnabled(), GetParam().enabledAfterReset);
+  EXPECT_EQ(PaneUi(PaneOf(*window)).btnPlay->BackColor(), 0x473D01u);
+  EXPECT_EQ(PaneUi(PaneOf(*window)).btnPlay->ForeColor(), 0xDCC281u);
   if (GetParam().enabledAfterReset) {
-    EXPECT_EQ(PaneUi(window->Pane()).lblDBStatus1->Caption(), "");
+    EXPECT_EQ(PaneUi(PaneOf(*window)).lblDBStatus1->Caption(), "");
   }
 }
 
@@ -538,7 +539,7 @@ TEST_F(PlayerTest, ReleasingTheSliderGivesTheFocusToTheTree) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   Ui().sldPlayer->setFocus();
   QTest::mouseClick(Ui().sldPlayer, Qt::RightButton);
-  EXPECT_TRUE(TreeTestAccess::Groups(window->Tree())->hasFocus());
+  EXPECT_TRUE(TreeTestAccess::Groups(TreeOf(*window))->hasFocus());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/core/files.h"
 #include "support/app_fixture.h"
 #include "support/preset_access.h"
+#include "support/launcher_access.h"
 
 using testing_support::AppFixture;
 
@@ -49,7 +50,7 @@ class EditorTest : public AppFixture {
     p.gPresetCaptions[2] = "Intro";
     p.gPresetPaths[2] = "C:\\Sounds\\intro.wav";
     p.gPresetLoop[2] = "True";
-    window->Bank().RefreshPresetButtons();
+    BankOf(*window).RefreshPresetButtons();
     before = drives.Read(state.decl.files.gPresetFile);
   }
 
@@ -220,7 +221,7 @@ TEST_F(EditorTest, ApplyTakesNoRowWhileOnePathIsInvalidThenAllOnceItIsMended) {
   EXPECT_EQ(state.io.presets.gPresetCaptions[2], "Intro") << "rows before the bad one are not taken either";
   EXPECT_EQ(state.io.presets.gPresetPaths[14], "");
   EXPECT_EQ(PresetDat(), before);
-  EXPECT_EQ(window->Bank().PresetButtonCaption(3), "Intro");
+  EXPECT_EQ(BankOf(*window).PresetButtonCaption(3), "Intro");
   EXPECT_TRUE(form.btnApply->isEnabled());
   EXPECT_EQ(form.txtCaption[3]->ForeColor(), kRed);
 
@@ -231,8 +232,8 @@ TEST_F(EditorTest, ApplyTakesNoRowWhileOnePathIsInvalidThenAllOnceItIsMended) {
                                      {12, "12,C:\\Sounds\\c.wav,False"},
                                      {15, "15,C:\\Sounds\\b.wav,False"}}));
   EXPECT_TRUE(platform::IsReadOnly(state.decl.files.gPresetFile));
-  EXPECT_EQ(window->Bank().PresetButtonCaption(3), "Opening");
-  EXPECT_TRUE(BankUi(window->Bank()).btnPreset[15]->font().bold());
+  EXPECT_EQ(BankOf(*window).PresetButtonCaption(3), "Opening");
+  EXPECT_TRUE(BankUi(BankOf(*window)).btnPreset[15]->font().bold());
   EXPECT_TRUE(form.isVisible()) << "Apply keeps the window open";
   EXPECT_FALSE(form.btnApply->isEnabled());
   EXPECT_EQ(form.txtFilePath[12]->toolTip(), "C:\\Sounds\\c.wav");
@@ -262,14 +263,14 @@ TEST_F(EditorTest, OkStoresTheRowsAndCloses_ACaptionWithoutPathBecomesTheNumber)
   EXPECT_FALSE(form.isVisible());
   EXPECT_FALSE(state.launcher.gEditArmed);
   EXPECT_EQ(PresetDat(), PresetFile({{3, "Intro,C:\\Sounds\\intro.wav,False"}}));
-  EXPECT_EQ(window->Bank().PresetButtonCaption(7), "7");
+  EXPECT_EQ(BankOf(*window).PresetButtonCaption(7), "7");
   EXPECT_EQ(state.io.presets.gPresetLoop[2], "False");
 }
 
 TEST_F(EditorTest, ADropOnAPresetStoresTheEmptyNoteCaptionOnOk) {
   state.io.presets.gPresetCaptions[4] = "Fanfare";
   state.io.presets.gPresetPaths[4] = "C:\\Sounds\\b.wav";
-  window->Bank().RefreshPresetButtons();
+  BankOf(*window).RefreshPresetButtons();
   LauncherState& s = state.launcher;
   s.gPresetIndex = 5;
   s.gPrefillPath = "D:\\Music\\drop.wav";
@@ -286,8 +287,8 @@ TEST_F(EditorTest, ADropOnAPresetStoresTheEmptyNoteCaptionOnOk) {
   form.btnOK->click();
   EXPECT_FALSE(form.isVisible());
   EXPECT_EQ(PresetDat(), PresetFile({{3, "Intro,C:\\Sounds\\intro.wav,True"}, {5, ",D:\\Music\\drop.wav,False"}}));
-  EXPECT_EQ(window->Bank().PresetButtonCaption(5), "");
-  EXPECT_TRUE(BankUi(window->Bank()).btnPreset[5]->font().bold());
+  EXPECT_EQ(BankOf(*window).PresetButtonCaption(5), "");
+  EXPECT_TRUE(BankUi(BankOf(*window)).btnPreset[5]->font().bold());
 }
 
 TEST_F(EditorTest, TheOnePresetEditorNamesItsPositionForAnInvalidPath) {
@@ -343,7 +344,7 @@ TEST_P(FailedSave, LeavesTheEditsUnsavedInTheOpenWindow) {
   EXPECT_EQ(state.io.presets.gPresetCaptions[2], "Intro");
   EXPECT_EQ(state.io.presets.gPresetPaths[2], "C:\\Sounds\\intro.wav");
   EXPECT_EQ(state.io.presets.gPresetLoop[2], "True");
-  EXPECT_EQ(window->Bank().PresetButtonCaption(3), "Intro");
+  EXPECT_EQ(BankOf(*window).PresetButtonCaption(3), "Intro");
   EXPECT_TRUE(form->isVisible());
   EXPECT_TRUE(state.launcher.gEditArmed);
   EXPECT_EQ(row.txtCaption->ForeColor(), kRed);
@@ -357,7 +358,7 @@ TEST_P(FailedSave, LeavesTheEditsUnsavedInTheOpenWindow) {
   commit();
   EXPECT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(PresetDat(), PresetFile({{3, "Opening,C:\\Sounds\\b.wav,False"}}));
-  EXPECT_EQ(window->Bank().PresetButtonCaption(3), "Opening");
+  EXPECT_EQ(BankOf(*window).PresetButtonCaption(3), "Opening");
   EXPECT_EQ(form->isVisible(), c.apply);
   if (c.apply) {
     EXPECT_EQ(row.txtCaption->ForeColor(), 0u);
@@ -473,7 +474,7 @@ TEST_F(EditorTest, F11OpensTheAllPresetsEditorModally) {
   EXPECT_TRUE(handled);
   EXPECT_TRUE(steps.done());
   EXPECT_EQ(PresetDat(), PresetFile({{1, "Opener,C:\\Sounds\\b.wav,True"}, {3, "Intro,C:\\Sounds\\intro.wav,True"}}));
-  EXPECT_EQ(window->Bank().PresetButtonCaption(1), "Opener");
+  EXPECT_EQ(BankOf(*window).PresetButtonCaption(1), "Opener");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "mainwindow/frmLauncher.h"
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
+#include "support/launcher_access.h"
 
 namespace testing_support {
 
@@ -44,13 +45,13 @@ std::unique_ptr<frmLauncher> AppFixture::OpenMainWindow(platform::MediaPlayer* m
     if (platform::FileLen(*file).error == platform::errFileNotFound) decl.gRebuildInventory = true;
   }
   auto window = std::make_unique<frmLauncher>(mainPlayer ? mainPlayer : &player, state);
-  window->Playlist().SetPlayer(playlistPlayer);
+  PlaylistOf(*window).SetPlayer(playlistPlayer);
   window->Form_Load();
   opened_ = window.get();
   return window;
 }
 
-DatabasePane& AppFixture::MainPane() const { return opened_->Pane(); }
-PlaylistEditor& AppFixture::MainPlaylist() const { return opened_->Playlist(); }
+DatabasePane& AppFixture::MainPane() const { return PaneOf(*opened_); }
+PlaylistEditor& AppFixture::MainPlaylist() const { return PlaylistOf(*opened_); }
 
 }  // namespace testing_support
