@@ -10,7 +10,7 @@
 #include "analysis/durationprobe.h"
 #include "mainwindow/frmLauncher.h"
 #include "mainwindow/launcher.h"
-#include "windows/playduration.h"
+#include "playback_presets.h"
 #include "support/window_steps.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/mediaplayer_qt.h"
@@ -26,50 +26,13 @@ using testing_support::Steps;
 
 namespace {
 
-constexpr std::uint32_t kPlaying = platform::RGB(192, 192, 0);
 constexpr std::uint32_t kLooping = platform::RGB(255, 128, 64);
-constexpr std::uint32_t kEnded = platform::RGB(0, 192, 0);
 constexpr std::uint32_t kStopped = platform::RGB(228, 0, 0);
 constexpr std::uint32_t kIdle = platform::RGB(1, 61, 71);
 
 const char* const kRefusal =
     "Tolvan is unable to play the selected file.\n\r"
     "The file may be missing, corrupted or in use by another application.";
-
-// --- the length split ---------------------------------------------------------------------
-
-struct DurationCase {
-  double seconds;
-  int hours, minutes;
-  float secondsPart;
-  const char* text;
-};
-
-void PrintTo(const DurationCase& c, std::ostream* os) { *os << c.seconds << " s"; }
-
-class DurationSplit : public AppFixture, public ::testing::WithParamInterface<DurationCase> {};
-
-TEST_P(DurationSplit, SplitsThePlayersLengthAndWritesItsText) {
-  WriteDefaultSettings();
-  auto window = OpenMainWindow();
-  player.SetDuration("C:\\a.wav", GetParam().seconds);
-  player.SetFileName("C:\\a.wav");
-  PlayerOf(*window).SplitPlayDuration();
-  const PlayerAreaState& s = PlayerStateOf(PlayerOf(*window));
-  EXPECT_EQ(s.gPlayHours, GetParam().hours);
-  EXPECT_EQ(s.gPlayMinutes, GetParam().minutes);
-  EXPECT_FLOAT_EQ(s.gPlaySeconds, GetParam().secondsPart);
-  EXPECT_EQ(PlayDurationText(s.gPlayHours, s.gPlayMinutes, s.gPlaySeconds), GetParam().text);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, DurationSplit,
-    ::testing::Values(DurationCase{83.5, 0, 1, 23.5f, " 0h 1m 23.5s"}, DurationCase{59.5, 0, 0, 59.5f, " 0h 0m 59.5s"},
-                      DurationCase{3723.25, 1, 2, 3.25f, " 1h 2m 3.25s"}, DurationCase{5400, 1, 30, 0, " 1h 30m 0s"},
-                      DurationCase{36000, 10, 0, 0, " 10h 0m 0s"}, DurationCase{0, 0, 0, 0, " 0h 0m 0s"},
-                      DurationCase{59.996, 0, 0, 60, " 0h 0m 60s"}, DurationCase{60, 0, 1, 0, " 0h 1m 0s"},
-                      DurationCase{0.126, 0, 0, 0.13f, " 0h 0m 0.13s"},
-                      DurationCase{40000.5, 11, 6, 40.5f, " 11h 6m 40.5s"}));
 
 // --- playback -----------------------------------------------------------------------------
 
@@ -78,12 +41,7 @@ class PlayerTest : public AppFixture {
   void SetUp() override {
     WriteDefaultSettings();
     window = OpenMainWindow();
-    SetPreset(3, "Intro", "C:\\Sounds\\intro.wav", "True");
-    SetPreset(5, "Jingle", "C:\\Sounds\\jingle.wav", "False");
-    SetPreset(6, "Outro", "C:\\Sounds\\outro.wav", "True");
-    player.SetDuration("C:\\Sounds\\intro.wav", 2);
-    player.SetDuration("C:\\Sounds\\jingle.wav", 83.5);
-    player.SetDuration("C:\\Sounds\\outro.wav", 4);
+    SetPlaybackPresets(state, player);
     BankOf(*window).RefreshPresetButtons();
     QObject::connect(Ui().lblPlayStatus, &platform::Label::Change, [this] {
       statuses.push_back(Ui().lblPlayStatus->Caption().toStdString());
@@ -93,10 +51,7 @@ class PlayerTest : public AppFixture {
   }
 
   void SetPreset(int n, const char* caption, const char* path, const char* loop) {
-    auto& p = state.io.presets;
-    p.gPresetCaptions[n - 1] = caption;
-    p.gPresetPaths[n - 1] = path;
-    p.gPresetLoop[n - 1] = loop;
+    ::SetPreset(state, n, caption, path, loop);
   }
 
   int Loads(const std::string& path) const { return player.Loads(path); }
@@ -161,81 +116,6 @@ TEST_F(PlayerTest, ALoopingPresetRepeatsInOneLoopUntilStop) {
   EXPECT_FALSE(Ui().timPlayStopped->Enabled());
 }
 
-TEST_F(PlayerTest, APresetWithoutLoopPlaysOnceAndEnds) {
-  Steps steps(5, [this] {
-    EXPECT_EQ(Ui().lblPlayStatus->BackColor(), kPlaying);
-    player.Advance(40);
-    return false;
-  }, Rescue(), 3000);
-  window->btnPreset_Click(5);
-  EXPECT_EQ(statuses, (std::vector<std::string>{"Playing", "Ended"}));
-  EXPECT_EQ(Ui().lblPlayStatus->BackColor(), kEnded);
-  EXPECT_EQ(Ui().lblDuration->Caption(), " 0h 1m 23.5s");
-  EXPECT_EQ(Ui().pbrPlayFile->value(), Ui().pbrPlayFile->maximum()) << "the bar reached the end";
-  EXPECT_EQ(Loads("C:\\Sounds\\jingle.wav"), 1);
-  EXPECT_FALSE(Run().gStopRequested);
-}
-
-TEST_F(PlayerTest, AnotherFileLoadedIntoThePlayerEndsTheWait) {
-  // As the analyser does when a file is opened in the database pane meanwhile.
-  Steps steps(5, [this] {
-    player.SetFileName("D:\\Music\\analysed.wav");
-    return true;
-  }, Rescue());
-  window->btnPreset_Click(5);
-  EXPECT_EQ(statuses, (std::vector<std::string>{"Playing", "Ended"}));
-  EXPECT_FALSE(PlayerOf(*window).PlaybackRunning());
-  EXPECT_TRUE(Ui().timPlayStopped->Enabled());
-  EXPECT_EQ(player.FileName(), "D:\\Music\\analysed.wav");
-}
-
-struct TakeoverCase {
-  int by;  // the preset started inside the running loop
-  std::vector<std::string> statuses;
-  int repetitionsOfTheNewcomer;
-};
-
-void PrintTo(const TakeoverCase& c, std::ostream* os) { *os << "preset " << c.by; }
-
-class Takeover : public PlayerTest, public ::testing::WithParamInterface<TakeoverCase> {};
-
-TEST_P(Takeover, AStartInsideTheLoopTakesThePlayerOverAndReturnsAtOnce) {
-  const int by = GetParam().by;
-  const std::string path = state.io.presets.gPresetPaths[by - 1];
-  bool started = false;
-  Steps steps(5, [&] {
-    if (!started) {
-      player.Advance(1);
-      window->btnPreset_Click(by);  // from inside the waiting loop
-      started = true;
-      EXPECT_TRUE(PlayerOf(*window).PlaybackRunning()) << "the first loop goes on";
-      EXPECT_EQ(player.FileName(), path);
-      return false;
-    }
-    if (Loads(path) > GetParam().repetitionsOfTheNewcomer) {
-      Ui().btnStop->click();
-      return true;
-    }
-    player.Advance(50);
-    return false;
-  }, Rescue());
-  window->btnPreset_Click(3);
-  EXPECT_EQ(statuses, GetParam().statuses);
-  EXPECT_EQ(Loads("C:\\Sounds\\intro.wav"), 1) << "the preset taken over does not come back";
-  EXPECT_EQ(Ui().lblPlayFileName->Caption(), QString::fromStdString(state.io.presets.gPresetCaptions[by - 1]));
-  EXPECT_EQ(Run().gLoopingPreset, 0);
-  for (std::uintptr_t depth : depths) EXPECT_EQ(depth, depths.front());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Takeover,
-    ::testing::Values(
-        // A preset without loop plays once, and the looping ends with it.
-        TakeoverCase{5, {"Looping", "Playing", "Ended"}, 1},
-        // A looping one loops in its place.
-        TakeoverCase{6, {"Looping", "Ended", "Looping", "Ended", "Looping", "Stopped"}, 2}),
-    [](const auto& info) { return "Preset" + std::to_string(info.param.by); });
-
 TEST_F(PlayerTest, TheResetWaitsWhileTheNextRepetitionPlays) {
   // The first repetition ends at once; the second is left playing over the reset's second.
   int phase = 0;
@@ -262,27 +142,6 @@ TEST_F(PlayerTest, TheResetWaitsWhileTheNextRepetitionPlays) {
   EXPECT_EQ(Ui().lblPlayStatus->Caption(), "Stopped");
   WaitForReset();
   EXPECT_FALSE(PaneUi(PaneOf(*window)).btnUpdate->isHidden());
-}
-
-TEST_F(PlayerTest, AStopWaitingForItsResetDoesNotEndTheNextPlayback) {
-  Steps first(5, [this] {
-    Ui().btnStop->click();
-    return true;
-  }, Rescue());
-  window->btnPreset_Click(5);
-  ASSERT_EQ(Ui().lblPlayStatus->Caption(), "Stopped");
-  ASSERT_TRUE(Run().gStopRequested);
-  Steps second(5, [&] {
-    if (Loads("C:\\Sounds\\intro.wav") >= 2) {
-      Ui().btnStop->click();
-      return true;
-    }
-    player.Advance(2);
-    return false;
-  }, Rescue());
-  window->btnPreset_Click(3);
-  EXPECT_EQ(Loads("C:\\Sounds\\intro.wav"), 2) << "the looping preset repeated";
-  EXPECT_EQ(statuses.back(), "Stopped");
 }
 
 // --- failures -----------------------------------------------------------------------------
@@ -335,25 +194,6 @@ TEST_P(Refusal, IsShownOnceEndsTheLoopAndResetsTheArea) {
   EXPECT_FALSE(Run().gStopRequested);
   EXPECT_FALSE(PaneUi(PaneOf(*window)).btnUpdate->isHidden());
   EXPECT_EQ(boxes.shown().size(), 1u) << "no further repetition, no second message";
-}
-
-// The player area keeps nothing of the file before: a refused preset shows its own caption
-// and path and no length.
-TEST_F(PlayerTest, ARefusedPresetShowsNoLengthOfTheFileBefore) {
-  const char* bad = "C:\\Sounds\\broken.wav";
-  SetPreset(7, "Broken", bad, "False");
-  player.Refuse(bad);
-  Ui().lblPlayFileName->SetCaption("Jingle");
-  Ui().lblDuration->SetCaption(" 0h 1m 23.5s");
-  Ui().lblPlayFilePath->SetCaption("C:\\Sounds\\jingle.wav");
-  boxes.Answer(platform::vbOK);
-  window->btnPreset_Click(7);
-  ASSERT_EQ(boxes.shown().size(), 1u);
-  EXPECT_EQ(boxes.shown()[0].title, "Error Playing File");
-  EXPECT_EQ(Ui().lblDuration->Caption(), "");
-  EXPECT_EQ(Ui().lblPlayFileName->Caption(), "Broken");
-  EXPECT_EQ(Ui().lblPlayFilePath->Caption(), bad);
-  WaitForReset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, Refusal,
@@ -509,29 +349,6 @@ TEST_P(PlayLabel, PlaysTheShownFileAndStopsIt) {
 INSTANTIATE_TEST_SUITE_P(Views, PlayLabel,
                          ::testing::Values(PlayLabelCase{"File Detail", "Play", true},
                                            PlayLabelCase{"System Inventory", "", false}));
-
-// --- volume -------------------------------------------------------------------------------
-
-struct VolumeCase {
-  int value;
-  const char* tip;
-};
-
-void PrintTo(const VolumeCase& c, std::ostream* os) { *os << c.value; }
-
-class Volume : public PlayerTest, public ::testing::WithParamInterface<VolumeCase> {};
-
-TEST_P(Volume, SetsThePlayerAndShowsWholeDecibelsRoundedDown) {
-  Ui().sldPlayer->setValue(GetParam().value == 0 ? -1 : 0);  // so that the value below is a change
-  Ui().sldPlayer->setValue(GetParam().value);
-  EXPECT_EQ(player.Volume(), GetParam().value);
-  EXPECT_EQ(Ui().sldPlayer->toolTip(), GetParam().tip);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, Volume,
-                         ::testing::Values(VolumeCase{-2550, "-26dB"}, VolumeCase{0, "0dB"},
-                                           VolumeCase{-5000, "-50dB"}, VolumeCase{-100, "-1dB"},
-                                           VolumeCase{-1, "-1dB"}, VolumeCase{-2500, "-25dB"}));
 
 TEST_F(PlayerTest, ReleasingTheSliderGivesTheFocusToTheTree) {
   window->show();

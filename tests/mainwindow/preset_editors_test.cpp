@@ -18,6 +18,7 @@
 #include "platform/core/files.h"
 #include "support/app_fixture.h"
 #include "support/preset_access.h"
+#include "support/preset_editor_access.h"
 #include "support/launcher_access.h"
 
 using testing_support::AppFixture;

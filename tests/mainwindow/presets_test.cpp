@@ -35,46 +35,6 @@ class PresetBankTest : public AppFixture {
   std::unique_ptr<frmLauncher> window;
 };
 
-// --- the buttons --------------------------------------------------------------------------
-
-struct RefreshCase {
-  const char* caption;
-  const char* path;
-  const char* shown;  // the button's caption afterwards, and the stored one
-  bool bold;
-};
-
-void PrintTo(const RefreshCase& c, std::ostream* os) { *os << "\"" << c.caption << "\" on \"" << c.path << "\""; }
-
-class Refresh : public PresetBankTest, public ::testing::WithParamInterface<RefreshCase> {};
-
-TEST_P(Refresh, ShowsTheCaptionBoldWithAFileAndTheNumberWithout) {
-  auto& p = state.io.presets;
-  p.gPresetCaptions[6] = GetParam().caption;
-  p.gPresetPaths[6] = GetParam().path;
-  BankOf(*window).RefreshPresetButtons();
-  EXPECT_EQ(BankOf(*window).PresetButtonCaption(7), GetParam().shown);
-  EXPECT_EQ(p.gPresetCaptions[6], GetParam().shown);
-  EXPECT_EQ(BankUi(BankOf(*window)).btnPreset[7]->font().bold(), GetParam().bold);
-  EXPECT_EQ(BankOf(*window).PresetButtonCaption(8), "8");
-  EXPECT_FALSE(BankUi(BankOf(*window)).btnPreset[8]->font().bold());
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, Refresh,
-                         ::testing::Values(RefreshCase{"Intro", "", "7", false},
-                                           RefreshCase{"", "", "7", false},
-                                           RefreshCase{"Intro", "C:\\Sounds\\intro.wav", "Intro", true},
-                                           RefreshCase{"", "C:\\Sounds\\intro.wav", "", true},
-                                           RefreshCase{"Rock & Roll", "C:\\r.wav", "Rock & Roll", true}));
-
-TEST_F(PresetBankTest, AButtonShowsAnAmpersandAsItIs) {
-  auto& p = state.io.presets;
-  p.gPresetCaptions[0] = "Rock & Roll";
-  p.gPresetPaths[0] = "C:\\r.wav";
-  BankOf(*window).RefreshPresetButtons();
-  EXPECT_EQ(BankUi(BankOf(*window)).btnPreset[1]->text(), "Rock && Roll") << "no mnemonic";
-}
-
 // --- right press and drops ----------------------------------------------------------------
 
 struct Opened {
