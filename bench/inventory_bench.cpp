@@ -44,6 +44,7 @@
 #include "platform/qt/grid.h"
 #include "support/fake_mediaplayer.h"
 #include "support/pane_access.h"
+#include "support/launcher_access.h"
 #include "times_reporter.h"
 #include "verdicts.h"
 
@@ -229,8 +230,8 @@ void BM_Update(benchmark::State& state) {
   World& w = TheWorld();
   w.UseData("C:\\app\\data\\");
   App().io.prefs.gEnableEmbedded = 0;
-  for (auto _ : state) w.window->Pane().UpdateInventory();
-  const auto total = PaneDb(w.window->Pane()).summary.gTypeTotals[0];
+  for (auto _ : state) PaneOf(*w.window).UpdateInventory();
+  const auto total = PaneDb(PaneOf(*w.window)).summary.gTypeTotals[0];
   state.counters["total"] = static_cast<double>(total);
   std::error_code ec;
   const auto bytes = fs::file_size(w.work + "/c/app/data/inventory.dat", ec);
@@ -252,20 +253,20 @@ void BM_Update(benchmark::State& state) {
 void BM_InventoryDetail(benchmark::State& state) {
   World& w = TheWorld();
   w.UseData("C:\\list\\");
-  PaneDb(w.window->Pane()).gSelectedDrive.clear();
-  PaneDb(w.window->Pane()).gTypeFilter = "total";
-  for (auto _ : state) w.window->Pane().ShowInventoryDetail();
-  const std::int64_t rows = PaneDb(w.window->Pane()).gListRow;
+  PaneDb(PaneOf(*w.window)).gSelectedDrive.clear();
+  PaneDb(PaneOf(*w.window)).gTypeFilter = "total";
+  for (auto _ : state) PaneOf(*w.window).ShowInventoryDetail();
+  const std::int64_t rows = PaneDb(PaneOf(*w.window)).gListRow;
   state.counters["rows"] = static_cast<double>(rows);
   gDetailRssMB = RssMB("VmRSS:");
   gDetailPeakMB = RssMB("VmHWM:");
   state.counters["rss_MB"] = gDetailRssMB;
   state.counters["peak_MB"] = gDetailPeakMB;
-  const int gridRows = PaneUi(w.window->Pane()).grdTotals->Rows();
+  const int gridRows = PaneUi(PaneOf(*w.window)).grdTotals->Rows();
   gVerdicts.Check(state, "Inventory Detail listed " + std::to_string(rows) + " lines in " + std::to_string(gridRows) +
                    " grid rows, inventory.dat has " + std::to_string(kListLines),
         rows == kListLines && gridRows > kListLines);
-  PaneUi(w.window->Pane()).grdTotals->SetRows(1);
+  PaneUi(PaneOf(*w.window)).grdTotals->SetRows(1);
   w.UseData("C:\\app\\data\\");
 }
 

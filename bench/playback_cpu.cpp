@@ -44,6 +44,7 @@
 #include "platform/qt/printer_qt.h"
 #include "support/fake_audio_sink.h"
 #include "support/player_access.h"
+#include "support/launcher_access.h"
 #include "verdicts.h"
 
 namespace {
@@ -236,7 +237,7 @@ int main(int argc, char** argv) {
   QTimer sampler;
   sampler.setInterval(500);
   QObject::connect(&sampler, &QTimer::timeout, [&] {
-    watch.Sample(player.CurrentPosition(), PlayerUi(window.Player()).lblPlayStatus->Caption() == "Looping");
+    watch.Sample(player.CurrentPosition(), PlayerUi(PlayerOf(window)).lblPlayStatus->Caption() == "Looping");
   });
   // Idle: a second to settle, then the measured phase; then the preset, which loops (a 4 s
   // tone repeated) until the measured phase ends and Stop is pressed.
@@ -250,7 +251,7 @@ int main(int argc, char** argv) {
     QTimer::singleShot(1000 + seconds * 1000, [&] {
       sampler.stop();
       playing.End();
-      window.Player().btnStop_Click();
+      PlayerOf(window).btnStop_Click();
     });
     window.btnPreset_Click(1);  // returns when Stop ends the loop
     QTimer::singleShot(0, [] { QApplication::exit(0); });  // quit() would ask the window to close

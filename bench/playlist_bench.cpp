@@ -31,6 +31,7 @@
 #include "support/playlist_access.h"
 #include "support/pane_access.h"
 #include "support/temp_drives.h"
+#include "support/launcher_access.h"
 
 using testing_support::State;
 using testing_support::Ui;
@@ -104,10 +105,10 @@ int main(int argc, char** argv) {
   // The playlist editor keeps the main window's database pane in step with its lists.
   testing_support::FakeMediaPlayer mainPlayer;
   frmLauncher main(&mainPlayer, App());
-  DatabasePane& pane = main.Pane();
+  DatabasePane& pane = PaneOf(main);
   PaneDb(pane).summary.gTypeTotals[datafiles::kLists] = 3;
 
-  PlaylistEditor& editor = main.Playlist();
+  PlaylistEditor& editor = PlaylistOf(main);
   frmPlaylist& w = editor.Window();  // opens the empty list
   const double ms1000 = TimedLoad(editor, "C:\\Lists\\first1000.m3u");
   const bool loaded1000 = Ui(w).grdListDetail->Rows() == 1000 && boxes.shown == 0;

@@ -34,6 +34,7 @@
 #include "platform/qt/grid.h"
 #include "support/fake_mediaplayer.h"
 #include "support/pane_access.h"
+#include "support/launcher_access.h"
 #include "times_reporter.h"
 #include "verdicts.h"
 
@@ -155,7 +156,7 @@ std::string Start(World& w, std::unique_ptr<frmLauncher>& window) {
   });
   splash.timHoldSplash_Timer();
   QApplication::processEvents();
-  platform::FlexGrid& g = *PaneUi(window->Pane()).grdTotals;
+  platform::FlexGrid& g = *PaneUi(PaneOf(*window)).grdTotals;
   return g.TextMatrix(g.Rows() - 1, 2);
 }
 

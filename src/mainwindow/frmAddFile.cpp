@@ -5,7 +5,6 @@
 #include "windows/shareddata.h"
 #include "mainwindow/treearea.h"
 #include "mainwindow/grouptree.h"
-#include "mainwindow/launcher.h"
 #include "mainwindow/launcher_tree.h"
 #include "windows/skin.h"
 #include "platform/core/errors.h"

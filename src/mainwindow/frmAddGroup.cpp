@@ -6,7 +6,6 @@
 #include "mainwindow/treearea.h"
 #include "mainwindow/frmTvwPopUp.h"
 #include "mainwindow/grouptree.h"
-#include "mainwindow/launcher.h"
 #include "mainwindow/launcher_tree.h"
 #include "windows/skin.h"
 #include "windows/helppages.h"

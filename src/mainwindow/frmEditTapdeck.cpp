@@ -13,9 +13,9 @@ constexpr int kNumberWidth = 24, kCaptionWidth = 120, kPathWidth = 220, kLoopWid
 
 }  // namespace
 
-frmEditTapdeck::frmEditTapdeck(frmLauncher* main)
-    : TapdeckEditor(main, {"Tap Decker Configuration", "Changes to presets have been made but not saved.",
-                             "tdprogroup.htm"}) {
+frmEditTapdeck::frmEditTapdeck(QWidget* parent, ProgramState& app, PresetEditorHost& host)
+    : TapdeckEditor(parent, app, host, {"Tap Decker Configuration",
+                                         "Changes to presets have been made but not saved.", "tdprogroup.htm"}) {
   const int captionX = kNumberWidth + kGap;
   const int pathX = captionX + kCaptionWidth + kGap;
   const int loopX = pathX + kPathWidth + kGap;

@@ -9,7 +9,7 @@
 class frmEditTapdeck : public TapdeckEditor {
   Q_OBJECT
  public:
-  explicit frmEditTapdeck(frmLauncher* main);
+  frmEditTapdeck(QWidget* parent, ProgramState& app, PresetEditorHost& host);
 
   void btnApply_Click();
 

@@ -208,12 +208,12 @@ void frmLauncher::btnEditor_Click() {
 }
 
 void frmLauncher::btnConfigure_Click() {
-  frmEditTapdeck form(this);
+  frmEditTapdeck form(this, app_, *this);
   form.ShowModal();
 }
 
 void frmLauncher::EditOnePreset() {
-  frmTDButtonConfig form(this);
+  frmTDButtonConfig form(this, app_, *this);
   form.ShowModal();
 }
 

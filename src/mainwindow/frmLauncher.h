@@ -23,22 +23,35 @@
 #include "platform/core/mediaplayer.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/treeview.h"
+#include "mainwindow/frmPreferences.h"
 #include "mainwindow/playerarea.h"
 #include "mainwindow/presetbank.h"
+#include "mainwindow/tapdeckeditor.h"
 #include "mainwindow/treearea.h"
 #include "playlist/window/playlist.h"
 
 class QMimeData;
-class frmPreferences;
 
 namespace platform {
 class FlexGrid;
 }
 
+// The main window's tool buttons, its children.
+struct LauncherToolButtons {
+  QPushButton* btnConfigure = nullptr;
+  QPushButton* btnEditor = nullptr;
+  QPushButton* btnSettings = nullptr;
+  QPushButton* btnPlaylistEditor = nullptr;
+  QPushButton* btnHelp = nullptr;
+  QPushButton* btnMinimize = nullptr;
+  QPushButton* btnExit = nullptr;
+};
+
 // The program's main window: the groups tree, the preset bank, the player and the database
 // pane. One instance for the program's lifetime; its dialogs are given it when they open.
 class frmLauncher : public CaptionlessWindow, public PaneHost, public PlaylistHost, public PlayerAreaHost,
-                    public PresetBankHost, public TreeAreaHost {
+                    public PresetBankHost, public TreeAreaHost, public PresetEditorHost, public PreferencesHost,
+                    private LauncherToolButtons {
   Q_OBJECT
  public:
   frmLauncher(platform::MediaPlayer* player, ProgramState& app, QWidget* parent = nullptr);
@@ -47,10 +60,7 @@ class frmLauncher : public CaptionlessWindow, public PaneHost, public PlaylistHo
   // The load, in its order; runs once, before the window is first shown.
   void Form_Load();
 
-  // The program's state, which this window and its dialogs share with the other windows.
-  ProgramState& State() { return app_; }
-
-  // Public operations other windows call.
+  // Configure Tapdeck (its button, F11), and preset `Index` played by its function key.
   void btnConfigure_Click();
   void btnPreset_Click(int Index);
 
@@ -63,8 +73,6 @@ class frmLauncher : public CaptionlessWindow, public PaneHost, public PlaylistHo
   void ShowFileRallysets() override;
   void KeepTabInNoteBoxes(bool keep) override;
   void OrphanCountChanged() override { FillPreferencesForm(); }
-  // An open preferences window shows the settings and the orphan count anew.
-  void FillPreferencesForm();
 
   // What the playlist editor asks of this window.
   void PlaylistFunctionKey(int KeyCode, int Shift, bool& handled) override { Form_KeyDown(KeyCode, Shift, handled); }
@@ -90,9 +98,6 @@ class frmLauncher : public CaptionlessWindow, public PaneHost, public PlaylistHo
 
   // Prints the function-key sheet of the presets on the default printer.
   void PrintPresetKeyAssignments();
-  // The preferences window while it exists (null otherwise); it makes itself known.
-  frmPreferences* PreferencesWindowOrNull() const;
-  void SetPreferencesWindow(frmPreferences* window);
 
   // The one-preset editor for gPresetIndex (the bank's right press and drops).
   void EditOnePreset() override;
@@ -100,33 +105,16 @@ class frmLauncher : public CaptionlessWindow, public PaneHost, public PlaylistHo
   // What the groups tree asks of this window.
   void PlayTreeEntry(const std::string& path, const std::string& caption, int loopingPreset) override;
 
-  // ---- Tool buttons
-  QPushButton* btnConfigure;
-  QPushButton* btnEditor;
-  QPushButton* btnSettings;
-  QPushButton* btnPlaylistEditor;
-  QPushButton* btnHelp;
-  QPushButton* btnMinimize;
-  QPushButton* btnExit;
+  // What the preset editors ask of this window.
+  void RefreshPresetButtons() override { bank_->RefreshPresetButtons(); }
 
-  // ---- Groups tree
-  TreeArea& Tree() { return *tree_; }
-  const TreeArea& Tree() const { return *tree_; }
-
-  // ---- Preset bank
-  PresetBank& Bank() { return *bank_; }
-  const PresetBank& Bank() const { return *bank_; }
-
-  // ---- Player
-  PlayerArea& Player() { return *player_; }
-  const PlayerArea& Player() const { return *player_; }
-
-  // ---- Database pane
-  DatabasePane& Pane() { return *pane_; }
-  const DatabasePane& Pane() const { return *pane_; }
-
-  // ---- The playlist editor, and its window while loaded
-  PlaylistEditor& Playlist() { return *playlist_; }
+  // What the preferences window asks of this window. The window makes itself known, and
+  // while it is open shows the settings and the orphan count anew (FillPreferencesForm).
+  void SetPreferencesWindow(frmPreferences* window) override;
+  void FillPreferencesForm() override;
+  void PreferencesCommitted() override;
+  void ReconcileOrphanedNotes() override;
+  void RunPendingRescan() override;
 
  protected:
   void FunctionKeyDown(int KeyCode, int Shift, bool& handled) override { Form_KeyDown(KeyCode, Shift, handled); }
@@ -135,6 +123,11 @@ class frmLauncher : public CaptionlessWindow, public PaneHost, public PlaylistHo
   void PaintSkin(QPainter& p) override;
 
  private:
+  // Tests reach the parts and the tool buttons as the window's friend.
+  friend class LauncherTestAccess;
+
+  // The bank, as the key sheet reads its captions.
+  const PresetBank& Bank() const { return *bank_; }
   void BuildToolButtons();
 
 

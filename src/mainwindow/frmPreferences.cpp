@@ -1,14 +1,9 @@
 #include "mainwindow/frmPreferences.h"
 
 #include <QCloseEvent>
-#include <QPointer>
 
 #include "datafiles/prefs.h"
-#include "pane/dbviewer.h"
-#include "inventory/reconcile.h"
 #include "windows/shareddata.h"
-#include "mainwindow/frmLauncher.h"
-#include "mainwindow/launcher.h"
 #include "windows/datafilesteps.h"
 #include "windows/skin.h"
 #include "windows/helppages.h"
@@ -61,8 +56,9 @@ std::string LfCr() { return std::string(platform::vbLf) + std::string(platform::
 
 }  // namespace
 
-frmPreferences::frmPreferences(frmLauncher* main) : QDialog(main), main_(*main) {
-  main_.SetPreferencesWindow(this);
+frmPreferences::frmPreferences(QWidget* parent, ProgramState& app, PreferencesHost& host)
+    : QDialog(parent), app_(app), host_(host) {
+  host_.SetPreferencesWindow(this);
   setWindowTitle("Tools and Preferences");
   setModal(true);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -148,7 +144,7 @@ frmPreferences::frmPreferences(frmLauncher* main) : QDialog(main), main_(*main) 
 
 frmPreferences::~frmPreferences() {
   // A window destroyed without its unload still disarms the change handlers.
-  if (IsOpen()) main_.State().launcher.gPrefsArmed = false;
+  if (IsOpen()) app_.launcher.gPrefsArmed = false;
 }
 
 int frmPreferences::ShowModal() {
@@ -159,23 +155,23 @@ int frmPreferences::ShowModal() {
 void frmPreferences::Form_Load() {
   loaded_ = true;
   unloaded_ = false;
-  main_.State().launcher.gPrefsArmed = false;
+  app_.launcher.gPrefsArmed = false;
   setWindowIcon(platform::LoadResIcon(201));
   platform::SetButtonPicture(btnBrowseEditor, 109);
   platform::SetButtonPicture(btnSettingsHelp, 110);
   cdlBrowseEditorFlags = 4;
-  main_.FillPreferencesForm();
-  main_.State().launcher.gPrefsArmed = true;
+  host_.FillPreferencesForm();
+  app_.launcher.gPrefsArmed = true;
 }
 
 void frmPreferences::Form_Unload() {
   if (unloaded_ || !loaded_) return;
   unloaded_ = true;
-  LauncherState& state = main_.State().launcher;
+  LauncherState& state = app_.launcher;
   state.gPrefsArmed = false;
   if (!state.gRescanPending) return;
   hide();
-  RunPendingRescan(main_);
+  host_.RunPendingRescan();
 }
 
 void frmPreferences::done(int result) {
@@ -195,12 +191,12 @@ void frmPreferences::closeEvent(QCloseEvent* event) {
   }
 }
 
-bool frmPreferences::Armed() const { return main_.State().launcher.gPrefsArmed && IsOpen(); }
+bool frmPreferences::Armed() const { return app_.launcher.gPrefsArmed && IsOpen(); }
 
 void frmPreferences::MarkChange() { btnApply->setEnabled(true); }
 
 void frmPreferences::Fill() {
-  const datafiles::Preferences& prefs = main_.State().io.prefs;
+  const datafiles::Preferences& prefs = app_.io.prefs;
   drvBrowsePath->SetDrive(prefs.gBrowsePath);
   dirBrowsePath->SetPath(prefs.gBrowsePath);
   browsePath_ = prefs.gBrowsePath;
@@ -218,7 +214,7 @@ void frmPreferences::Fill() {
 }
 
 void frmPreferences::FillOrphanCount() {
-  const std::string& count = main_.State().io.prefs.gOrphanQuantity;
+  const std::string& count = app_.io.prefs.gOrphanQuantity;
   lblOrphanQuantity->SetCaption(Q(count));
   btnReconcileDB->setEnabled(platform::TrimLeft(count) != "0" && platform::Trim(count) != "n/a");
 }
@@ -270,8 +266,8 @@ void frmPreferences::btnBrowseEditor_Click() {
 }
 
 bool frmPreferences::Commit(bool apply) {
-  datafiles::Preferences& prefs = main_.State().io.prefs;
-  LauncherState& state = main_.State().launcher;
+  datafiles::Preferences& prefs = app_.io.prefs;
+  LauncherState& state = app_.launcher;
   const datafiles::Preferences stored = prefs;
   const bool rescanStored = state.gRescanPending;
   if (chkEnableEmbedded->Value() == 1 && prefs.gEnableEmbedded == 0) {
@@ -295,7 +291,7 @@ bool frmPreferences::Commit(bool apply) {
   if (prefs.gEnableEmbedded == 0) state.gRescanPending = false;
   prefs.gWaveEditorPath = waveEditorPath_;
   prefs.gExportFile = chkExportFile->Value();
-  if (!datafilesteps::SavePreferences(main_.State().decl.files, prefs)) {
+  if (!datafilesteps::SavePreferences(app_.decl.files, prefs)) {
     // Told already. The preferences stay as prefs.dat holds them; the window stays open with
     // its edits marked, to be committed again.
     prefs = stored;
@@ -310,7 +306,7 @@ bool frmPreferences::Commit(bool apply) {
     chkChunks->setEnabled(false);
     lblChkChunksLabel->SetForeColor(kGreyText);
   }
-  main_.Pane().ShowSearchIncludeLine();
+  host_.PreferencesCommitted();
   if (apply) {
     lblBrowsePath->SetForeColor(kBlack);
     lblWaveEditorPath->SetForeColor(kBlack);
@@ -341,49 +337,9 @@ void frmPreferences::btnCancel_Click() {
 void frmPreferences::btnReconcileDB_Click() {
   if (reconciling_) return;
   reconciling_ = true;
-  ReconcileDB& reconcile = main_.Pane().Reconcile();
-  reconcile.FindOrphanedRecords();
-  reconcile.OpenReconcileWindow();
+  host_.ReconcileOrphanedNotes();
   reconciling_ = false;
   drvBrowsePath->setFocus();
 }
 
-void frmPreferences::btnSettingsHelp_Click() { StartHelpPage(main_.State().decl.gAppPath, "toolsnprefs.htm"); }
-
-void RunPendingRescan(frmLauncher& window) {
-  frmLauncher* main = &window;
-  LauncherState& state = main->State().launcher;
-  // Work of the pane that lets events run would be pulled from under it.
-  if (!state.gRescanPending || main->Pane().PaneBusy()) return;
-  DatabasePane& pane = main->Pane();
-  // The scan loads every file into the player a playback uses.
-  if (main->Player().PlaybackRunning()) main->Player().StopPlayback();
-  if (!pane.ShowInventoryForRescan()) return;
-  pane.UpdateInventory();
-  state.gRescanPending = false;
-}
-
-frmPreferences* frmLauncher::PreferencesWindowOrNull() const { return preferences_.data(); }
-void frmLauncher::SetPreferencesWindow(frmPreferences* window) { preferences_ = window; }
-
-void frmLauncher::btnSettings_Click() {
-  // A re-scan confirmed in the window could not run inside the pane's running work.
-  if (pane_->PaneBusy()) return;
-  if (frmPreferences* open = preferences_.data(); open && open->IsOpen()) {
-    open->activateWindow();
-    return;
-  }
-  frmPreferences form(this);
-  form.ShowModal();
-}
-
-void frmLauncher::FillPreferencesForm() {
-  frmPreferences* w = preferences_.data();
-  if (!w || !w->IsOpen()) return;
-  // Edits not yet applied stay as they are; only what the reconcile window changed is shown.
-  if (w->HasPendingEdits()) {
-    w->FillOrphanCount();
-  } else {
-    w->Fill();
-  }
-}
+void frmPreferences::btnSettingsHelp_Click() { StartHelpPage(app_.decl.gAppPath, "toolsnprefs.htm"); }

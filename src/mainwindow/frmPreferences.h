@@ -8,16 +8,38 @@
 
 #include "platform/qt/controls.h"
 #include "platform/qt/drivelists.h"
+#include "windows/shareddata.h"
+
+class frmPreferences;
+
+// What the preferences window asks of the window it opens over.
+class PreferencesHost {
+ public:
+  // The window makes itself known as it is made, to be filled anew while it is open.
+  virtual void SetPreferencesWindow(frmPreferences* window) = 0;
+  // Fills the open preferences window: the settings, or only the orphan count while edits
+  // wait (FillPreferencesForm); the load asks for it too.
+  virtual void FillPreferencesForm() = 0;
+  // The settings were stored: the database pane's search entry names the options in force.
+  virtual void PreferencesCommitted() = 0;
+  // Finds the notes whose files are gone and opens the reconcile window on them.
+  virtual void ReconcileOrphanedNotes() = 0;
+  // The re-scan that newly enabled header analysis asked for (gRescanPending), when nothing
+  // keeps it from running; it stays pending otherwise.
+  virtual void RunPendingRescan() = 0;
+
+ protected:
+  ~PreferencesHost() = default;
+};
 
 // "Tools and Preferences": the default browse folder, header analysis, the search options,
 // the waveform editor and its file option, the orphan count and the way into the reconcile
 // window. Edits stay in the controls, marked red, until Apply or OK. Modal, one at a time.
-class frmLauncher;
-
 class frmPreferences : public QDialog {
   Q_OBJECT
  public:
-  explicit frmPreferences(frmLauncher* main);
+  // Modal over `parent`, on the program's preferences.
+  frmPreferences(QWidget* parent, ProgramState& app, PreferencesHost& host);
   ~frmPreferences() override;
 
   // The load, then the window modally until it is unloaded.
@@ -94,7 +116,8 @@ class frmPreferences : public QDialog {
   // only in bytes that are not UTF-8) is a change all the same.
   void ShowWaveEditorPath(std::string path);
 
-  frmLauncher& main_;
+  ProgramState& app_;
+  PreferencesHost& host_;
   std::vector<platform::CheckBox*> boxes_;
   bool loaded_ = false;
   bool unloaded_ = false;
@@ -104,9 +127,3 @@ class frmPreferences : public QDialog {
   std::string browsePath_;
   std::string waveEditorPath_;
 };
-
-// The re-scan that newly enabled header analysis asked for, when nothing keeps it from
-// running: a playback is stopped, search entry closed, a note edit ended through its own
-// question. An edit that goes on, or pane work still running, keeps it pending for the next
-// close of the preferences.
-void RunPendingRescan(frmLauncher& main);

@@ -4,15 +4,13 @@
 
 #include "datafiles/userdb.h"
 #include "windows/shareddata.h"
-#include "mainwindow/frmLauncher.h"
-#include "mainwindow/launcher.h"
 #include "platform/qt/screenfit.h"
 
 using platform::Label;
 
-frmTDButtonConfig::frmTDButtonConfig(frmLauncher* main)
-    : TapdeckEditor(main, {"Configure Tap Deck Button", "Changes to this preset have been made but not saved.",
-                             "tdprosolo.htm"}) {
+frmTDButtonConfig::frmTDButtonConfig(QWidget* parent, ProgramState& app, PresetEditorHost& host)
+    : TapdeckEditor(parent, app, host, {"Configure Tap Deck Button",
+                                         "Changes to this preset have been made but not saved.", "tdprosolo.htm"}) {
   const int left = 12, top = 40;
   lblButtonNumber = new Label(this);
   lblButtonNumber->setGeometry(left, top, 28, 24);
@@ -46,16 +44,16 @@ frmTDButtonConfig::frmTDButtonConfig(frmLauncher* main)
 }
 
 void frmTDButtonConfig::BeforeRows() {
-  const int index = std::clamp(main_.State().launcher.gPresetIndex, 1, 20);
+  const int index = std::clamp(app_.launcher.gPresetIndex, 1, 20);
   rows_.front().n = index;
   lblButtonNumber->SetCaption(QString::number(index));
 }
 
 void frmTDButtonConfig::AfterArming() {
-  LauncherState& state = main_.State().launcher;
+  LauncherState& state = app_.launcher;
   if (!state.gPrefillPending) return;
   // Armed already: what the drop brings is marked where it differs from the preset.
   txtFilePath->setText(QString::fromStdString(state.gPrefillPath));
-  txtCaption->setText(QString::fromStdString(datafiles::GetUserDBCaption(main_.State().decl.files, state.gPrefillPath)));
+  txtCaption->setText(QString::fromStdString(datafiles::GetUserDBCaption(app_.decl.files, state.gPrefillPath)));
   state.gPrefillPending = false;
 }

@@ -7,7 +7,7 @@
 class frmTDButtonConfig : public TapdeckEditor {
   Q_OBJECT
  public:
-  explicit frmTDButtonConfig(frmLauncher* main);
+  frmTDButtonConfig(QWidget* parent, ProgramState& app, PresetEditorHost& host);
 
   platform::Label* lblButtonNumber;
   platform::TextBox* txtCaption;

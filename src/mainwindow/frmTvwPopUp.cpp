@@ -5,7 +5,6 @@
 #include "mainwindow/frmAddFile.h"
 #include "mainwindow/frmAddGroup.h"
 #include "mainwindow/treearea.h"
-#include "mainwindow/launcher.h"
 #include "mainwindow/launcher_tree.h"
 #include "platform/core/msgbox.h"
 #include "platform/qt/resources.h"

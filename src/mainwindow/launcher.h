@@ -4,9 +4,6 @@
 
 #include "windows/shareddata.h"
 
-// Whether a preset's loop flag asks for looping ("True", in any case).
-bool PresetLoops(const std::string& loopFlag);
-
 // The audio file filter of the file dialogs.
 std::string BuildOpenFilter();
 

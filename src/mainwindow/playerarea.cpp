@@ -15,6 +15,7 @@
 #include "windows/eventhook.h"
 #include "windows/playduration.h"
 #include "mainwindow/playerarea.h"
+#include "mainwindow/presetloop.h"
 #include "mainwindow/toolbutton.h"
 #include "windows/skin.h"
 #include "platform/core/codepage.h"
@@ -45,10 +46,6 @@ int Milliseconds(double seconds) {
 }
 
 }  // namespace
-
-// Only this program writes the flag, as True or False; a hand-edited one loops when it reads
-// true in any case.
-bool PresetLoops(const std::string& loopFlag) { return platform::LowerCase(loopFlag) == "true"; }
 
 using platform::Label;
 

@@ -118,6 +118,3 @@ class PlayerArea : public QObject, private PlayerAreaControls {
   PlayerAreaState state_;
   playback::LoopState playbackLoop_ = playback::LoopState::Idle;
 };
-
-// Whether a preset's loop flag asks for looping ("True", in any case).
-bool PresetLoops(const std::string& loopFlag);

@@ -2,8 +2,7 @@
 
 #include "datafiles/prefs.h"
 #include "windows/shareddata.h"
-#include "mainwindow/frmLauncher.h"
-#include "mainwindow/launcher.h"
+#include "mainwindow/presetloop.h"
 #include "windows/datafilesteps.h"
 #include "windows/skin.h"
 #include "windows/helppages.h"
@@ -25,7 +24,8 @@ using platform::Q;
 
 }  // namespace
 
-TapdeckEditor::TapdeckEditor(frmLauncher* main, const Kind& kind) : QDialog(main), main_(*main), kind_(kind) {
+TapdeckEditor::TapdeckEditor(QWidget* parent, ProgramState& app, PresetEditorHost& host, const Kind& kind)
+    : QDialog(parent), app_(app), host_(host), kind_(kind) {
   setWindowTitle(kind.caption);
   setModal(true);
   platform::PaintWindow(*this, skin::kBack, skin::kText);
@@ -72,8 +72,8 @@ int TapdeckEditor::ShowModal() {
 }
 
 void TapdeckEditor::Form_Load() {
-  LauncherState& state = main_.State().launcher;
-  const datafiles::Presets& presets = main_.State().io.presets;
+  LauncherState& state = app_.launcher;
+  const datafiles::Presets& presets = app_.io.presets;
   state.gEditArmed = false;
   unloaded_ = false;
   setWindowIcon(platform::LoadResIcon(201));
@@ -95,7 +95,7 @@ void TapdeckEditor::Form_Load() {
 
 void TapdeckEditor::Form_Unload() {
   unloaded_ = true;
-  main_.State().launcher.gEditArmed = false;
+  app_.launcher.gEditArmed = false;
 }
 
 void TapdeckEditor::done(int result) {
@@ -104,7 +104,7 @@ void TapdeckEditor::done(int result) {
 }
 
 void TapdeckEditor::Mark(Row&, TextBox* box, const std::string& saved) {
-  if (!main_.State().launcher.gEditArmed || unloaded_) return;
+  if (!app_.launcher.gEditArmed || unloaded_) return;
   if (Text(box) == saved) return;  // a mark once set stays, even when the text goes back
   box->SetForeColor(skin::kChanged);
   ChangeMarked();
@@ -119,15 +119,15 @@ void TapdeckEditor::txtFilePath_Change(Row& row) {
 }
 
 void TapdeckEditor::chkLoop_Click(Row& row) {
-  if (!main_.State().launcher.gEditArmed || unloaded_) return;
+  if (!app_.launcher.gEditArmed || unloaded_) return;
   row.chkLoop->SetBackColor(skin::kChanged);
   ChangeMarked();
 }
 
 void TapdeckEditor::btnBrowse_Click(Row& row) {
   platform::FileDialogRequest request;
-  request.filter = main_.State().launcher.gOpenFilter;
-  request.initDir = main_.State().io.prefs.gBrowsePath;
+  request.filter = app_.launcher.gOpenFilter;
+  request.initDir = app_.io.prefs.gBrowsePath;
   request.flags = 4;  // no read-only check box
   try {
     row.txtFilePath->setText(Q(platform::FileDialogs().Show(request)));
@@ -153,7 +153,7 @@ bool TapdeckEditor::Commit(bool apply) {
     }
     if (!probe.ok()) return false;
   }
-  datafiles::Presets& presets = main_.State().io.presets;
+  datafiles::Presets& presets = app_.io.presets;
   const datafiles::Presets stored = presets;
   for (Row& row : rows_) {
     const int i = row.n - 1;
@@ -161,12 +161,12 @@ bool TapdeckEditor::Commit(bool apply) {
     presets.gPresetCaptions[i] = Text(row.txtCaption);
     presets.gPresetLoop[i] = row.chkLoop->Value() == 1 ? "True" : "False";
   }
-  main_.Bank().RefreshPresetButtons();
-  if (!datafilesteps::SaveTapdeckPresets(main_.State().decl.files, presets)) {
+  host_.RefreshPresetButtons();
+  if (!datafilesteps::SaveTapdeckPresets(app_.decl.files, presets)) {
     // Told already. The presets and their buttons stay as preset.dat holds them; the window
     // stays open with its edits marked, to be committed again.
     presets = stored;
-    main_.Bank().RefreshPresetButtons();
+    host_.RefreshPresetButtons();
     return false;
   }
   if (apply) {
@@ -174,7 +174,7 @@ bool TapdeckEditor::Commit(bool apply) {
     ClearMarks();
     Applied();
   }
-  main_.ShowFileRallysets();
+  host_.ShowFileRallysets();
   if (!apply) accept();
   return true;
 }
@@ -212,4 +212,4 @@ void TapdeckEditor::btnCancel_Click() {
 
 void TapdeckEditor::reject() { btnCancel_Click(); }
 
-void TapdeckEditor::btnEditTDHelp_Click() { StartHelpPage(main_.State().decl.gAppPath, kind_.helpPage); }
+void TapdeckEditor::btnEditTDHelp_Click() { StartHelpPage(app_.decl.gAppPath, kind_.helpPage); }

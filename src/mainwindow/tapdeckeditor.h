@@ -8,12 +8,23 @@
 #include <vector>
 
 #include "platform/qt/controls.h"
+#include "windows/shareddata.h"
+
+// What a preset editor asks of the window it opens over.
+class PresetEditorHost {
+ public:
+  // The preset buttons show the presets anew.
+  virtual void RefreshPresetButtons() = 0;
+  // In File Detail, lists the presets and groups that hold the shown file.
+  virtual void ShowFileRallysets() = 0;
+
+ protected:
+  ~PresetEditorHost() = default;
+};
 
 // What the two preset editors share: rows of caption, path and loop flag with their change
 // marks, the browse dialog, the commit into the presets and the cancel. frmEditTapdeck shows
 // all 20 presets, frmTDButtonConfig one.
-class frmLauncher;
-
 class TapdeckEditor : public QDialog {
   Q_OBJECT
  public:
@@ -52,7 +63,8 @@ class TapdeckEditor : public QDialog {
     const char* helpPage;
   };
 
-  TapdeckEditor(frmLauncher* main, const Kind& kind);
+  // Modal over `parent`, on the program's presets.
+  TapdeckEditor(QWidget* parent, ProgramState& app, PresetEditorHost& host, const Kind& kind);
 
   // Builds one row's controls (placed by the caller) and wires them.
   Row& AddRow(int n);
@@ -79,13 +91,14 @@ class TapdeckEditor : public QDialog {
 
   std::vector<Row> rows_;
 
-  frmLauncher& main_;
+  ProgramState& app_;
 
  private:
   friend class TapdeckEditorTestAccess;
 
   void Mark(Row& row, platform::TextBox* box, const std::string& saved);
 
+  PresetEditorHost& host_;
   Kind kind_;
   bool unloaded_ = false;
   // The presets' captions and paths as the window found them when it opened; the change marks

@@ -20,6 +20,7 @@
 #include "platform/qt/eventpump.h"
 #include "platform/qt/grid.h"
 #include "support/app_fixture.h"
+#include "support/launcher_access.h"
 
 using testing_support::AppFixture;
 
@@ -208,7 +209,7 @@ TEST_F(SplashAfterAKill, TheMainWindowDrawsTheCountsOfInventoryDatWithoutAMessag
   start.timHoldSplash_Timer();
   ASSERT_TRUE(window);
   EXPECT_TRUE(boxes.shown().empty());
-  platform::FlexGrid& g = *PaneUi(window->Pane()).grdTotals;
+  platform::FlexGrid& g = *PaneUi(PaneOf(*window)).grdTotals;
   ASSERT_EQ(g.Rows(), 5);
   // Total and Lists of C:, D: and the totals row; no scan, so the unlisted file is not counted.
   EXPECT_EQ(g.TextMatrix(1, 2) + "," + g.TextMatrix(1, 9), "2,2");

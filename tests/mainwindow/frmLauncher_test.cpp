@@ -21,6 +21,7 @@
 #include "support/pane_access.h"
 #include "support/tree_access.h"
 #include "support/player_access.h"
+#include "support/launcher_access.h"
 
 using testing_support::AppFixture;
 
@@ -106,7 +107,7 @@ TEST_F(MainWindowTest, LoadBuildsTheDialogFilterAndTheTreeImages) {
             "WAV files (*.wav)|*.wav|MP3 files (*.mp3; *.m3u)|*.mp3; *.m3u|"
             "MIDI files (*.mid; *.midi; *.rmi)|*.mid; *.midi; *.rmi|");
   std::vector<std::string> keys;
-  for (const auto& [key, icon] : TreeTestAccess::Icons(window->Tree())) {
+  for (const auto& [key, icon] : TreeTestAccess::Icons(TreeOf(*window))) {
     keys.push_back(key);
     EXPECT_FALSE(icon.isNull()) << key;
   }
@@ -114,14 +115,14 @@ TEST_F(MainWindowTest, LoadBuildsTheDialogFilterAndTheTreeImages) {
                                             "audio_snd", "audio_mid", "audio_mp3", "audio_unk", "dragnode"}));
   EXPECT_EQ(window->windowTitle(), "Tolvan Audio Manager");
   EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
-  EXPECT_EQ(window->btnExit->toolTip(), "Quit/Exit");
-  EXPECT_FALSE(window->btnHelp->icon().isNull());
+  EXPECT_EQ(LauncherUi(*window).btnExit->toolTip(), "Quit/Exit");
+  EXPECT_FALSE(LauncherUi(*window).btnHelp->icon().isNull());
 }
 
 TEST_F(MainWindowTest, TwoHelpClicksStartTwoViewersFromTheProgramFolder) {
   auto window = OpenMainWindow();
-  window->btnHelp->click();
-  window->btnHelp->click();
+  LauncherUi(*window).btnHelp->click();
+  LauncherUi(*window).btnHelp->click();
   ASSERT_EQ(starter.starts().size(), 2u);
   std::string folder = drives.Host(kAppPath);
   for (const auto& s : starter.starts()) {
@@ -134,7 +135,7 @@ TEST_F(MainWindowTest, TwoHelpClicksStartTwoViewersFromTheProgramFolder) {
 TEST_F(MainWindowTest, EditorNotConfigured) {
   auto window = OpenMainWindow();
   boxes.Answer(platform::vbOK);
-  window->btnEditor->click();
+  LauncherUi(*window).btnEditor->click();
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].title, "No waveform editor configured");
   EXPECT_EQ(boxes.shown()[0].style, platform::vbExclamation);
@@ -150,7 +151,7 @@ TEST_F(MainWindowTest, EditorThatNoLongerExists) {
   auto window = OpenMainWindow();
   state.io.prefs.gWaveEditorPath = "D:\\Tools\\gone.exe";
   boxes.Answer(platform::vbOK);
-  window->btnEditor->click();
+  LauncherUi(*window).btnEditor->click();
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].title, "Invalid waveform editor");
   EXPECT_EQ(boxes.shown()[0].text,
@@ -174,15 +175,15 @@ TEST_F(MainWindowTest, AnEditorOutsideTheDrivesStartsByItsHostPath) {
   auto window = OpenMainWindow();
   state.io.prefs.gWaveEditorPath = editor;
   state.io.prefs.gExportFile = 1;
-  ShowInFileDetail(window->Pane(), "D:\\Music\\song.wav");
-  window->btnEditor->click();
+  ShowInFileDetail(PaneOf(*window), "D:\\Music\\song.wav");
+  LauncherUi(*window).btnEditor->click();
   ASSERT_EQ(starter.starts().size(), 1u);
   EXPECT_EQ(starter.starts()[0].program, editor);
   EXPECT_EQ(starter.starts()[0].args, std::vector<std::string>{drives.Host("D:\\Music\\song.wav")});
 
   state.io.prefs.gWaveEditorPath = editor + "-gone";
   boxes.Answer(platform::vbOK);
-  window->btnEditor->click();
+  LauncherUi(*window).btnEditor->click();
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].title, "Invalid waveform editor");
   EXPECT_EQ(starter.starts().size(), 1u);
@@ -196,8 +197,8 @@ TEST_F(MainWindowTest, TheEditorGetsTheShownFilesPathByteForByte) {
   auto window = OpenMainWindow();
   state.io.prefs.gWaveEditorPath = "D:\\Tools\\edit";
   state.io.prefs.gExportFile = 1;
-  ShowInFileDetail(window->Pane(), shown);
-  window->btnEditor->click();
+  ShowInFileDetail(PaneOf(*window), shown);
+  LauncherUi(*window).btnEditor->click();
   ASSERT_EQ(starter.starts().size(), 1u);
   EXPECT_EQ(starter.starts()[0].args, std::vector<std::string>{drives.Host(shown)});
 }
@@ -218,10 +219,10 @@ TEST_P(EditorStart, PassesTheShownFileOnlyInFileDetailWithThePreferenceOn) {
   auto window = OpenMainWindow();
   state.io.prefs.gWaveEditorPath = "D:\\Tools\\wave edit";
   state.io.prefs.gExportFile = GetParam().exportFile;
-  PaneTestAccess::ShowTitle(window->Pane(), GetParam().viewTitle);
-  PaneTestAccess::ShowDescriptionTip(window->Pane(), "D:\\Music\\my song.wav");
+  PaneTestAccess::ShowTitle(PaneOf(*window), GetParam().viewTitle);
+  PaneTestAccess::ShowDescriptionTip(PaneOf(*window), "D:\\Music\\my song.wav");
   PaneDb(MainPane()).gCurrentFilePath = "D:\\Music\\my song.wav";
-  window->btnEditor->click();
+  LauncherUi(*window).btnEditor->click();
   ASSERT_EQ(starter.starts().size(), 1u);
   const auto& s = starter.starts()[0];
   EXPECT_EQ(s.program, drives.Host("D:\\Tools\\wave edit"));
@@ -243,9 +244,9 @@ TEST_F(MainWindowTest, HandledFunctionKeysAreConsumedOthersReachTheFocusedBox) {
   window->show();
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-  PaneUi(window->Pane()).txtDBSearchText->setEnabled(true);
-  PaneUi(window->Pane()).txtDBSearchText->show();
-  PaneUi(window->Pane()).txtDBSearchText->setFocus();
+  PaneUi(PaneOf(*window)).txtDBSearchText->setEnabled(true);
+  PaneUi(PaneOf(*window)).txtDBSearchText->show();
+  PaneUi(PaneOf(*window)).txtDBSearchText->setFocus();
   bool f5Seen = false;
   struct Spy : QObject {
     bool* seen;
@@ -255,23 +256,23 @@ TEST_F(MainWindowTest, HandledFunctionKeysAreConsumedOthersReachTheFocusedBox) {
     }
   } spy;
   spy.seen = &f5Seen;
-  PaneUi(window->Pane()).txtDBSearchText->installEventFilter(&spy);
-  QTest::keyClick(PaneUi(window->Pane()).txtDBSearchText, Qt::Key_F5);
+  PaneUi(PaneOf(*window)).txtDBSearchText->installEventFilter(&spy);
+  QTest::keyClick(PaneUi(PaneOf(*window)).txtDBSearchText, Qt::Key_F5);
   EXPECT_FALSE(f5Seen) << "F5 is the main window's";
-  QTest::keyClick(PaneUi(window->Pane()).txtDBSearchText, Qt::Key_F5, Qt::ControlModifier);
+  QTest::keyClick(PaneUi(PaneOf(*window)).txtDBSearchText, Qt::Key_F5, Qt::ControlModifier);
   EXPECT_TRUE(f5Seen) << "Ctrl+F5 is not, and goes on to the box";
-  QTest::keyClicks(PaneUi(window->Pane()).txtDBSearchText, "ab");
-  EXPECT_EQ(PaneUi(window->Pane()).txtDBSearchText->text(), "ab");
+  QTest::keyClicks(PaneUi(PaneOf(*window)).txtDBSearchText, "ab");
+  EXPECT_EQ(PaneUi(PaneOf(*window)).txtDBSearchText->text(), "ab");
 }
 
 TEST_F(MainWindowTest, TheHandOverKeystrokeNeverReachesATextBox) {
   auto window = OpenMainWindow();
   window->show();
-  PaneUi(window->Pane()).txtDBSearchText->setEnabled(true);
-  PaneUi(window->Pane()).txtDBSearchText->show();
-  PaneUi(window->Pane()).txtDBSearchText->setFocus();
+  PaneUi(PaneOf(*window)).txtDBSearchText->setEnabled(true);
+  PaneUi(PaneOf(*window)).txtDBSearchText->show();
+  PaneUi(PaneOf(*window)).txtDBSearchText->setFocus();
   BringMainWindowToFront();
-  EXPECT_EQ(PaneUi(window->Pane()).txtDBSearchText->text(), "");
+  EXPECT_EQ(PaneUi(PaneOf(*window)).txtDBSearchText->text(), "");
   EXPECT_TRUE(window->isVisible());
 }
 
@@ -281,11 +282,11 @@ TEST_F(MainWindowTest, APressDragsTheWindowOnlyOnItsBackground) {
   auto window = OpenMainWindow();
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  PaneUi(window->Pane()).btnPlay->setEnabled(false);
-  const PlayerAreaControls& area = PlayerUi(window->Player());
+  PaneUi(PaneOf(*window)).btnPlay->setEnabled(false);
+  const PlayerAreaControls& area = PlayerUi(PlayerOf(*window));
   for (QWidget* control : std::initializer_list<QWidget*>{area.pbrPlayFile, area.lblPlayFileName,
-                                                          PaneUi(window->Pane()).lblDBViewTitle, PaneUi(window->Pane()).btnPlay,
-                                                          TreeTestAccess::Groups(window->Tree())}) {
+                                                          PaneUi(PaneOf(*window)).lblDBViewTitle, PaneUi(PaneOf(*window)).btnPlay,
+                                                          TreeTestAccess::Groups(TreeOf(*window))}) {
     for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton}) QTest::mousePress(control, b, {}, QPoint(4, 4));
     EXPECT_EQ(window->WindowDragsStarted(), 0) << control->metaObject()->className();
   }
@@ -293,7 +294,7 @@ TEST_F(MainWindowTest, APressDragsTheWindowOnlyOnItsBackground) {
   // No control there: the skin, or the pane's own ground between its controls.
   QWidget* controls = platform::ControlsOf(*window);
   QWidget* hit = controls->childAt(controls->mapFrom(window.get(), background));
-  ASSERT_TRUE(hit == nullptr || hit == &window->Pane()) << hit->metaObject()->className();
+  ASSERT_TRUE(hit == nullptr || hit == &PaneOf(*window)) << hit->metaObject()->className();
   QTest::mousePress(window.get(), Qt::LeftButton, {}, background);
   QTest::mousePress(window.get(), Qt::RightButton, {}, background);
   EXPECT_EQ(window->WindowDragsStarted(), 2);
@@ -346,9 +347,9 @@ TEST_F(MainWindowTest, ADragMovesTheWindowByExactlyThePointersMovement) {
 // window.
 TEST_F(MainWindowTest, TheWindowsAreLaidOutWithinA1024By768ScreenWithAPanel) {
   auto window = OpenMainWindow();
-  frmEditTapdeck allPresets(window.get());
-  frmTDButtonConfig onePreset(window.get());
-  frmPreferences preferences(window.get());
+  frmEditTapdeck allPresets(window.get(), state, *window);
+  frmTDButtonConfig onePreset(window.get(), state, *window);
+  frmPreferences preferences(window.get(), state, *window);
   const QSize room(1024, 738);
   const QSize frame(8, 32);
   struct Designed {
@@ -372,7 +373,7 @@ TEST_F(MainWindowTest, OnlyExitClosesTheWindow) {
   window->show();
   window->close();
   EXPECT_TRUE(window->isVisible()) << "no Close: the window has no caption bar and ignores the request";
-  window->btnMinimize->click();
+  LauncherUi(*window).btnMinimize->click();
   EXPECT_TRUE(window->windowState() & Qt::WindowMinimized);
 }
 

@@ -20,6 +20,7 @@
 #include "support/preset_access.h"
 #include "support/tree_access.h"
 #include "support/window_steps.h"
+#include "support/launcher_access.h"
 
 using testing_support::AppFixture;
 using testing_support::OnModal;
@@ -50,8 +51,9 @@ class KeyboardTest : public AppFixture {
   std::unique_ptr<frmLauncher> window;
 
  public:
+  ProgramState& Program() { return state; }
   void SelectNode(const std::string& text) {
-    platform::TreeModel& tree = TreeTestAccess::Groups(window->Tree())->Nodes();
+    platform::TreeModel& tree = TreeTestAccess::Groups(TreeOf(*window))->Nodes();
     for (platform::TreeNode* n : tree.Nodes()) {
       if (n->text == text) tree.Select(n);
     }
@@ -126,19 +128,19 @@ TEST_P(ReturnInADialog, PressesTheFocusedButtonElseOK) {
 
 int ShowAddGroup(KeyboardTest& t, frmLauncher& w) {
   t.SelectNode("Rock");
-  return frmAddGroup(w.Tree()).ShowModal();
+  return frmAddGroup(TreeOf(w)).ShowModal();
 }
 int ShowAddFile(KeyboardTest& t, frmLauncher& w) {
   t.SelectNode("Rock");
-  return frmAddFile(w.Tree()).ShowModal();
+  return frmAddFile(TreeOf(w)).ShowModal();
 }
 int ShowEditFile(KeyboardTest& t, frmLauncher& w) {
   t.SelectNode("Song");
-  return frmEditFile(w.Tree()).ShowModal();
+  return frmEditFile(TreeOf(w)).ShowModal();
 }
-int ShowOnePreset(KeyboardTest&, frmLauncher& w) { return frmTDButtonConfig(&w).ShowModal(); }
-int ShowAllPresets(KeyboardTest&, frmLauncher& w) { return frmEditTapdeck(&w).ShowModal(); }
-int ShowPreferences(KeyboardTest&, frmLauncher& w) { return frmPreferences(&w).ShowModal(); }
+int ShowOnePreset(KeyboardTest& t, frmLauncher& w) { return frmTDButtonConfig(&w, t.Program(), w).ShowModal(); }
+int ShowAllPresets(KeyboardTest& t, frmLauncher& w) { return frmEditTapdeck(&w, t.Program(), w).ShowModal(); }
+int ShowPreferences(KeyboardTest& t, frmLauncher& w) { return frmPreferences(&w, t.Program(), w).ShowModal(); }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ReturnInADialog,
@@ -186,7 +188,7 @@ TEST_F(KeyboardTest, ApplyPressedByReturnCommitsAndTheEditorStaysOpen) {
   });
   window->btnConfigure_Click();
   EXPECT_TRUE(act.done());
-  EXPECT_EQ(window->Bank().PresetButtonCaption(2), "Two");
+  EXPECT_EQ(BankOf(*window).PresetButtonCaption(2), "Two");
 }
 
 // --- Return in the main window -----------------------------------------------------------------
@@ -197,7 +199,7 @@ TEST_F(KeyboardTest, ReturnOnAFocusedToolButtonOpensItsWindow) {
     opened = true;
     f.btnCancel->click();
   });
-  ReturnOn(window->btnSettings);
+  ReturnOn(LauncherUi(*window).btnSettings);
   EXPECT_TRUE(opened);
 }
 
@@ -205,12 +207,12 @@ TEST_F(KeyboardTest, ReturnOnAFocusedPresetButtonPlaysItsPreset) {
   player.SetDuration("C:\\Music\\song.wav", 1);
   state.io.presets.gPresetCaptions[4] = "Song";
   state.io.presets.gPresetPaths[4] = "C:\\Music\\song.wav";
-  window->Bank().RefreshPresetButtons();
+  BankOf(*window).RefreshPresetButtons();
   Steps toTheEnd(5, [this] {
     player.Advance(1);
     return false;
-  }, [this] { window->Player().btnStop_Click(); }, 3000);
-  ReturnOn(BankUi(window->Bank()).btnPreset[5]);
+  }, [this] { PlayerOf(*window).btnStop_Click(); }, 3000);
+  ReturnOn(BankUi(BankOf(*window)).btnPreset[5]);
   EXPECT_EQ(player.Loads("C:\\Music\\song.wav"), 1);
 }
 
@@ -220,8 +222,8 @@ TEST_F(KeyboardTest, ReturnOnAFocusedPresetButtonPlaysItsPreset) {
 QImage Drawn(frmLauncher& window, datafiles::Presets& presets, const std::string& caption) {
   presets.gPresetCaptions[4] = caption;
   presets.gPresetPaths[4] = "C:\\Music\\song.wav";
-  window.Bank().RefreshPresetButtons();
-  return BankUi(window.Bank()).btnPreset[5]->grab().toImage();
+  BankOf(window).RefreshPresetButtons();
+  return BankUi(BankOf(window)).btnPreset[5]->grab().toImage();
 }
 
 TEST_F(KeyboardTest, APresetCaptionTooLongForItsButtonShowsItsStart) {
@@ -232,7 +234,7 @@ TEST_F(KeyboardTest, APresetCaptionTooLongForItsButtonShowsItsStart) {
   const QImage c = Drawn(*window, presets, "Evening announcement, long version for the studio");
   EXPECT_EQ(a, b) << "the same start shows the same";
   EXPECT_NE(a, c) << "a different start shows";
-  EXPECT_EQ(window->Bank().PresetButtonCaption(5), "Evening announcement, long version for the studio");
+  EXPECT_EQ(BankOf(*window).PresetButtonCaption(5), "Evening announcement, long version for the studio");
 }
 
 TEST_F(KeyboardTest, AShortPresetCaptionStaysCentred) {

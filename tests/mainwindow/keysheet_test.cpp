@@ -16,6 +16,7 @@
 #include "platform/qt/eventpump.h"
 #include "platform/qt/printer_qt.h"
 #include "support/app_fixture.h"
+#include "support/launcher_access.h"
 
 using platform::PrintItem;
 using testing_support::AppFixture;
@@ -82,7 +83,7 @@ TEST_F(KeySheetTest, CaptionsPrintAsTheButtonsShowThem) {
   SetPreset(12, "");
   SetPreset(20, "A caption far wider than a zone");
   state.io.presets.gPresetCaptions[4] = "not shown";  // no file: the button shows 5
-  window->Bank().RefreshPresetButtons();
+  BankOf(*window).RefreshPresetButtons();
   window->PrintPresetKeyAssignments();
   std::vector<std::string> captions;
   for (int n = 1; n <= 20; ++n) captions.push_back(std::to_string(n));
@@ -159,7 +160,7 @@ std::vector<double> Xs(const platform::LaidOutPage& page, double top) {
 
 TEST_F(KeySheetTest, KeyNamesStandOverTheirCaptionsUntilOneIsWiderThanAZone) {
   SetPreset(3, "Wider than one zone!");  // 20 characters: the rest of its line moves a zone on
-  window->Bank().RefreshPresetButtons();
+  BankOf(*window).RefreshPresetButtons();
   DocumentPrinter document;
   window->PrintPresetKeyAssignments();
   ASSERT_EQ(document.lines.size(), 7u);
@@ -199,7 +200,7 @@ TEST_F(KeySheetTest, PrintsOneLandscapePageToPdf) {
   qputenv("TOLVAN_PRINT_TO_PDF", pdf.toUtf8());
   SetPreset(1, "Intro");
   SetPreset(11, "Finale");
-  window->Bank().RefreshPresetButtons();
+  BankOf(*window).RefreshPresetButtons();
   {
     platform::QtPrinter real;
     platform::SetPrinter(&real);

@@ -5,19 +5,28 @@
 #include <QTest>
 #include <QWidget>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "mainwindow/playerarea.h"
+#include "playback_presets.h"
 #include "support/fake_mediaplayer.h"
 #include "support/player_access.h"
+#include "support/scripted_services.h"
 #include "support/window_steps.h"
+#include "windows/playduration.h"
 #include "windows/shareddata.h"
 
 using testing_support::FakeMediaPlayer;
+using testing_support::ScriptedMessageBoxes;
 using testing_support::Steps;
 
 namespace {
+
+constexpr std::uint32_t kPlaying = platform::RGB(192, 192, 0);
+constexpr std::uint32_t kEnded = platform::RGB(0, 192, 0);
 
 class RecordingPlayerHost : public PlayerAreaHost {
  public:
@@ -38,7 +47,7 @@ class PlayerAlone : public ::testing::Test {
     player.SetDuration("C:\\Sounds\\jingle.wav", 3);
     player.SetDuration("C:\\Sounds\\bed.wav", 2);
     frame.resize(420, 520);
-    area = new PlayerArea(&frame, player, app, host);
+    area = new PlayerArea(&frame, player, state, host);
     QObject::connect(Ui().lblPlayStatus, &platform::Label::Change,
                      [this] { statuses.push_back(Ui().lblPlayStatus->Caption().toStdString()); });
     frame.show();
@@ -46,9 +55,7 @@ class PlayerAlone : public ::testing::Test {
   }
 
   void SetPreset(int n, const char* caption, const char* path, const char* loop) {
-    app.io.presets.gPresetCaptions[n - 1] = caption;
-    app.io.presets.gPresetPaths[n - 1] = path;
-    app.io.presets.gPresetLoop[n - 1] = loop;
+    ::SetPreset(state, n, caption, path, loop);
   }
   PlayerAreaControls& Ui() { return PlayerUi(*area); }
   int Loads(const std::string& path) const { return player.Loads(path); }
@@ -60,7 +67,8 @@ class PlayerAlone : public ::testing::Test {
     };
   }
 
-  ProgramState app;
+  ScriptedMessageBoxes boxes;
+  ProgramState state;
   FakeMediaPlayer player;
   RecordingPlayerHost host;
   QWidget frame;
@@ -163,5 +171,198 @@ TEST_F(PlayerAlone, StopGoesByThePlaybackAndNotByTheStatusCaption) {
   EXPECT_EQ(host.asked, (std::vector<std::string>{"starting", "stopped by user", "focus tree"}));
   EXPECT_TRUE(PlayerStateOf(*area).gStopRequested);
 }
+
+// --- the length split ---------------------------------------------------------------------
+
+struct DurationCase {
+  double seconds;
+  int hours, minutes;
+  float secondsPart;
+  const char* text;
+};
+
+void PrintTo(const DurationCase& c, std::ostream* os) { *os << c.seconds << " s"; }
+
+class DurationSplit : public PlayerAlone, public ::testing::WithParamInterface<DurationCase> {};
+
+TEST_P(DurationSplit, SplitsThePlayersLengthAndWritesItsText) {
+  player.SetDuration("C:\\a.wav", GetParam().seconds);
+  player.SetFileName("C:\\a.wav");
+  area->SplitPlayDuration();
+  const PlayerAreaState& s = PlayerStateOf(*area);
+  EXPECT_EQ(s.gPlayHours, GetParam().hours);
+  EXPECT_EQ(s.gPlayMinutes, GetParam().minutes);
+  EXPECT_FLOAT_EQ(s.gPlaySeconds, GetParam().secondsPart);
+  EXPECT_EQ(PlayDurationText(s.gPlayHours, s.gPlayMinutes, s.gPlaySeconds), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DurationSplit,
+    ::testing::Values(DurationCase{83.5, 0, 1, 23.5f, " 0h 1m 23.5s"}, DurationCase{59.5, 0, 0, 59.5f, " 0h 0m 59.5s"},
+                      DurationCase{3723.25, 1, 2, 3.25f, " 1h 2m 3.25s"}, DurationCase{5400, 1, 30, 0, " 1h 30m 0s"},
+                      DurationCase{36000, 10, 0, 0, " 10h 0m 0s"}, DurationCase{0, 0, 0, 0, " 0h 0m 0s"},
+                      DurationCase{59.996, 0, 0, 60, " 0h 0m 60s"}, DurationCase{60, 0, 1, 0, " 0h 1m 0s"},
+                      DurationCase{0.126, 0, 0, 0.13f, " 0h 0m 0.13s"},
+                      DurationCase{40000.5, 11, 6, 40.5f, " 11h 6m 40.5s"}));
+
+// --- playback -----------------------------------------------------------------------------
+
+// The playback presets; the depth of each status shown.
+class PlayerTest : public PlayerAlone {
+ protected:
+  PlayerTest() {
+    SetPlaybackPresets(state, player);
+    QObject::connect(Ui().lblPlayStatus, &platform::Label::Change, [this] {
+      int here = 0;
+      depths.push_back(reinterpret_cast<std::uintptr_t>(&here));
+    });
+  }
+
+  void WaitForReset() {
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !Ui().timPlayStopped->Enabled(); }, 3000));
+    EXPECT_EQ(Ui().lblPlayStatus->Caption(), "");
+  }
+  PlayerAreaState& Run() { return PlayerStateOf(*area); }
+
+  std::vector<std::uintptr_t> depths;
+};
+
+TEST_F(PlayerTest, APresetWithoutLoopPlaysOnceAndEnds) {
+  Steps steps(5, [this] {
+    EXPECT_EQ(Ui().lblPlayStatus->BackColor(), kPlaying);
+    player.Advance(40);
+    return false;
+  }, Rescue(), 3000);
+  area->PlayPreset(5);
+  EXPECT_EQ(statuses, (std::vector<std::string>{"Playing", "Ended"}));
+  EXPECT_EQ(Ui().lblPlayStatus->BackColor(), kEnded);
+  EXPECT_EQ(Ui().lblDuration->Caption(), " 0h 1m 23.5s");
+  EXPECT_EQ(Ui().pbrPlayFile->value(), Ui().pbrPlayFile->maximum()) << "the bar reached the end";
+  EXPECT_EQ(Loads("C:\\Sounds\\jingle.wav"), 1);
+  EXPECT_FALSE(Run().gStopRequested);
+}
+
+TEST_F(PlayerTest, AnotherFileLoadedIntoThePlayerEndsTheWait) {
+  // As the analyser does when a file is opened in the database pane meanwhile.
+  Steps steps(5, [this] {
+    player.SetFileName("D:\\Music\\analysed.wav");
+    return true;
+  }, Rescue());
+  area->PlayPreset(5);
+  EXPECT_EQ(statuses, (std::vector<std::string>{"Playing", "Ended"}));
+  EXPECT_FALSE(area->PlaybackRunning());
+  EXPECT_TRUE(Ui().timPlayStopped->Enabled());
+  EXPECT_EQ(player.FileName(), "D:\\Music\\analysed.wav");
+}
+
+struct TakeoverCase {
+  int by;  // the preset started inside the running loop
+  std::vector<std::string> statuses;
+  int repetitionsOfTheNewcomer;
+};
+
+void PrintTo(const TakeoverCase& c, std::ostream* os) { *os << "preset " << c.by; }
+
+class Takeover : public PlayerTest, public ::testing::WithParamInterface<TakeoverCase> {};
+
+TEST_P(Takeover, AStartInsideTheLoopTakesThePlayerOverAndReturnsAtOnce) {
+  const int by = GetParam().by;
+  const std::string path = state.io.presets.gPresetPaths[by - 1];
+  bool started = false;
+  Steps steps(5, [&] {
+    if (!started) {
+      player.Advance(1);
+      area->PlayPreset(by);  // from inside the waiting loop
+      started = true;
+      EXPECT_TRUE(area->PlaybackRunning()) << "the first loop goes on";
+      EXPECT_EQ(player.FileName(), path);
+      return false;
+    }
+    if (Loads(path) > GetParam().repetitionsOfTheNewcomer) {
+      Ui().btnStop->click();
+      return true;
+    }
+    player.Advance(50);
+    return false;
+  }, Rescue());
+  area->PlayPreset(3);
+  EXPECT_EQ(statuses, GetParam().statuses);
+  EXPECT_EQ(Loads("C:\\Sounds\\intro.wav"), 1) << "the preset taken over does not come back";
+  EXPECT_EQ(Ui().lblPlayFileName->Caption(), QString::fromStdString(state.io.presets.gPresetCaptions[by - 1]));
+  EXPECT_EQ(Run().gLoopingPreset, 0);
+  for (std::uintptr_t depth : depths) EXPECT_EQ(depth, depths.front());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Takeover,
+    ::testing::Values(
+        // A preset without loop plays once, and the looping ends with it.
+        TakeoverCase{5, {"Looping", "Playing", "Ended"}, 1},
+        // A looping one loops in its place.
+        TakeoverCase{6, {"Looping", "Ended", "Looping", "Ended", "Looping", "Stopped"}, 2}),
+    [](const auto& info) { return "Preset" + std::to_string(info.param.by); });
+
+TEST_F(PlayerTest, AStopWaitingForItsResetDoesNotEndTheNextPlayback) {
+  Steps first(5, [this] {
+    Ui().btnStop->click();
+    return true;
+  }, Rescue());
+  area->PlayPreset(5);
+  ASSERT_EQ(Ui().lblPlayStatus->Caption(), "Stopped");
+  ASSERT_TRUE(Run().gStopRequested);
+  Steps second(5, [&] {
+    if (Loads("C:\\Sounds\\intro.wav") >= 2) {
+      Ui().btnStop->click();
+      return true;
+    }
+    player.Advance(2);
+    return false;
+  }, Rescue());
+  area->PlayPreset(3);
+  EXPECT_EQ(Loads("C:\\Sounds\\intro.wav"), 2) << "the looping preset repeated";
+  EXPECT_EQ(statuses.back(), "Stopped");
+}
+
+// The player area keeps nothing of the file before: a refused preset shows its own caption
+// and path and no length.
+TEST_F(PlayerTest, ARefusedPresetShowsNoLengthOfTheFileBefore) {
+  const char* bad = "C:\\Sounds\\broken.wav";
+  SetPreset(7, "Broken", bad, "False");
+  player.Refuse(bad);
+  Ui().lblPlayFileName->SetCaption("Jingle");
+  Ui().lblDuration->SetCaption(" 0h 1m 23.5s");
+  Ui().lblPlayFilePath->SetCaption("C:\\Sounds\\jingle.wav");
+  boxes.Answer(platform::vbOK);
+  area->PlayPreset(7);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].title, "Error Playing File");
+  EXPECT_EQ(Ui().lblDuration->Caption(), "");
+  EXPECT_EQ(Ui().lblPlayFileName->Caption(), "Broken");
+  EXPECT_EQ(Ui().lblPlayFilePath->Caption(), bad);
+  WaitForReset();
+}
+
+// --- volume -------------------------------------------------------------------------------
+
+struct VolumeCase {
+  int value;
+  const char* tip;
+};
+
+void PrintTo(const VolumeCase& c, std::ostream* os) { *os << c.value; }
+
+class Volume : public PlayerTest, public ::testing::WithParamInterface<VolumeCase> {};
+
+TEST_P(Volume, SetsThePlayerAndShowsWholeDecibelsRoundedDown) {
+  Ui().sldPlayer->setValue(GetParam().value == 0 ? -1 : 0);  // so that the value below is a change
+  Ui().sldPlayer->setValue(GetParam().value);
+  EXPECT_EQ(player.Volume(), GetParam().value);
+  EXPECT_EQ(Ui().sldPlayer->toolTip(), GetParam().tip);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Volume,
+                         ::testing::Values(VolumeCase{-2550, "-26dB"}, VolumeCase{0, "0dB"},
+                                           VolumeCase{-5000, "-50dB"}, VolumeCase{-100, "-1dB"},
+                                           VolumeCase{-1, "-1dB"}, VolumeCase{-2500, "-25dB"}));
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "support/app_fixture.h"
 #include "support/pane_access.h"
 #include "support/player_access.h"
+#include "support/launcher_access.h"
 
 using testing_support::AppFixture;
 
@@ -47,7 +48,7 @@ class PreferencesTest : public AppFixture {
   std::string PrefsDat() const { return drives.Read(state.decl.files.gPrefsFile); }
 
   std::unique_ptr<frmPreferences> Open() {
-    auto form = std::make_unique<frmPreferences>(window.get());
+    auto form = std::make_unique<frmPreferences>(window.get(), state, *window);
     form->Form_Load();
     return form;
   }
@@ -57,8 +58,8 @@ class PreferencesTest : public AppFixture {
   }
   // Whether an inventory update ran since the last call.
   bool Rescanned() {
-    const bool ran = PaneUi(window->Pane()).lblDBStatus1->Caption() == "Update completed";
-    PaneUi(window->Pane()).lblDBStatus1->SetCaption("");
+    const bool ran = PaneUi(PaneOf(*window)).lblDBStatus1->Caption() == "Update completed";
+    PaneUi(PaneOf(*window)).lblDBStatus1->SetCaption("");
     return ran;
   }
   static std::vector<std::uint32_t> BoxColours(const frmPreferences& f) {
@@ -136,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, OrphanText,
 
 TEST_F(PreferencesTest, FillPreferencesFormDoesNothingWhileTheWindowIsClosed) {
   window->FillPreferencesForm();  // no window at all
-  frmPreferences f(window.get());
+  frmPreferences f(window.get(), state, *window);
   Prefs().gOrphanQuantity = " 5";
   Prefs().gWaveEditorPath = "C:\\x";
   window->FillPreferencesForm();
@@ -534,26 +535,26 @@ TEST_F(RescanAtTheClose, StopsARunningPlaybackFirst) {
   p.gPresetLoop[4] = "True";
   player.SetDuration("C:\\Sounds\\long.wav", 600);
   std::vector<std::string> statuses;
-  QObject::connect(PlayerUi(window->Player()).lblPlayStatus, &platform::Label::Change,
-                   [&] { statuses.push_back(PlayerUi(window->Player()).lblPlayStatus->Caption().toStdString()); });
+  QObject::connect(PlayerUi(PlayerOf(*window)).lblPlayStatus, &platform::Label::Change,
+                   [&] { statuses.push_back(PlayerUi(PlayerOf(*window)).lblPlayStatus->Caption().toStdString()); });
   Rescanned();
   testing_support::Steps steps(
       5,
       [&] {
-        if (!window->Player().PlaybackRunning()) return false;
+        if (!PlayerOf(*window).PlaybackRunning()) return false;
         SwitchOnAndClose();
         return true;
       },
       [&] {
-        PlayerStateOf(window->Player()).gLoopingPreset = 0;
-        window->Player().btnStop_Click();
+        PlayerStateOf(PlayerOf(*window)).gLoopingPreset = 0;
+        PlayerOf(*window).btnStop_Click();
       });
   // A playback left running fails the test instead of holding it.
   testing_support::Steps ended(
-      20, [&] { return steps.done() && !window->Player().PlaybackRunning(); },
+      20, [&] { return steps.done() && !PlayerOf(*window).PlaybackRunning(); },
       [&] {
-        PlayerStateOf(window->Player()).gLoopingPreset = 0;
-        window->Player().btnStop_Click();
+        PlayerStateOf(PlayerOf(*window)).gLoopingPreset = 0;
+        PlayerOf(*window).btnStop_Click();
       },
       5000);
   window->btnPreset_Click(5);
@@ -591,12 +592,12 @@ TEST_F(PreferencesTest, TheSettingsButtonWaitsForThePanesWork) {
 
 TEST_F(RescanAtTheClose, ClosesAnOpenSearchEntry) {
   MainPane().btnSelSearch_Click();
-  ASSERT_EQ(PaneUi(window->Pane()).btnUpdate->Caption(), "Cancel");
+  ASSERT_EQ(PaneUi(PaneOf(*window)).btnUpdate->Caption(), "Cancel");
   Rescanned();
   SwitchOnAndClose();
-  EXPECT_EQ(PaneUi(window->Pane()).btnUpdate->Caption(), "Update");
-  EXPECT_TRUE(PaneUi(window->Pane()).txtDBSearchText->isHidden());
-  EXPECT_EQ(PaneUi(window->Pane()).lblDBViewTitle->Caption(), "System Inventory");
+  EXPECT_EQ(PaneUi(PaneOf(*window)).btnUpdate->Caption(), "Update");
+  EXPECT_TRUE(PaneUi(PaneOf(*window)).txtDBSearchText->isHidden());
+  EXPECT_EQ(PaneUi(PaneOf(*window)).lblDBViewTitle->Caption(), "System Inventory");
   EXPECT_TRUE(Rescanned());
   EXPECT_FALSE(state.launcher.gRescanPending);
 }
@@ -608,21 +609,21 @@ TEST_P(NoteEditAtTheClose, EndsItThroughItsQuestionOrLeavesTheRescanPending) {
   PaneDb(MainPane()).gCurrentFilePath = "C:\\Sounds\\noted.wav";
   MainPane().ShowFileDetail();
   MainPane().btnUpdate_Click();
-  ASSERT_EQ(PaneUi(window->Pane()).btnUpdate->Caption(), "End Edit");
-  PaneUi(window->Pane()).txtDBCaption->setText("changed");
+  ASSERT_EQ(PaneUi(PaneOf(*window)).btnUpdate->Caption(), "End Edit");
+  PaneUi(PaneOf(*window)).txtDBCaption->setText("changed");
   Rescanned();
   SwitchOnAndClose(GetParam());
   EXPECT_EQ(Boxes("User database values have changed"), 1);
   if (GetParam() == platform::vbCancel) {
-    EXPECT_EQ(PaneUi(window->Pane()).btnUpdate->Caption(), "End Edit");
+    EXPECT_EQ(PaneUi(PaneOf(*window)).btnUpdate->Caption(), "End Edit");
     EXPECT_FALSE(Rescanned());
     EXPECT_TRUE(state.launcher.gRescanPending) << "it runs at the next close";
     auto again = Open();
-    PaneUi(window->Pane()).txtDBCaption->setText("");
-    PaneUi(window->Pane()).lblDBCaption->SetCaption("");
+    PaneUi(PaneOf(*window)).txtDBCaption->setText("");
+    PaneUi(PaneOf(*window)).lblDBCaption->SetCaption("");
     again->btnCancel_Click();
   }
-  EXPECT_EQ(PaneUi(window->Pane()).btnUpdate->Caption(), "Update");
+  EXPECT_EQ(PaneUi(PaneOf(*window)).btnUpdate->Caption(), "Update");
   EXPECT_TRUE(Rescanned());
   EXPECT_FALSE(state.launcher.gRescanPending);
 }

@@ -18,6 +18,8 @@
 #include "platform/core/files.h"
 #include "support/app_fixture.h"
 #include "support/preset_access.h"
+#include "support/preset_editor_access.h"
+#include "support/launcher_access.h"
 
 using testing_support::AppFixture;
 
@@ -49,7 +51,7 @@ class EditorTest : public AppFixture {
     p.gPresetCaptions[2] = "Intro";
     p.gPresetPaths[2] = "C:\\Sounds\\intro.wav";
     p.gPresetLoop[2] = "True";
-    window->Bank().RefreshPresetButtons();
+    BankOf(*window).RefreshPresetButtons();
     before = drives.Read(state.decl.files.gPresetFile);
   }
 
@@ -67,7 +69,7 @@ class EditorTest : public AppFixture {
 };
 
 TEST_F(EditorTest, TheAllPresetsEditorOpensOnThePresetsUnmarked) {
-  frmEditTapdeck form(window.get());
+  frmEditTapdeck form(window.get(), state, *window);
   form.Form_Load();
   EXPECT_EQ(form.windowTitle(), "Tap Decker Configuration");
   EXPECT_EQ(form.txtCaption[3]->text(), "Intro");
@@ -98,9 +100,9 @@ std::unique_ptr<TapdeckEditor> LoadEditor(Editor editor, ProgramState& state, fr
   state.launcher.gPresetIndex = index;
   std::unique_ptr<TapdeckEditor> form;
   if (editor == Editor::All) {
-    form = std::make_unique<frmEditTapdeck>(main);
+    form = std::make_unique<frmEditTapdeck>(main, state, *main);
   } else {
-    form = std::make_unique<frmTDButtonConfig>(main);
+    form = std::make_unique<frmTDButtonConfig>(main, state, *main);
   }
   form->Form_Load();
   return form;
@@ -199,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(Table, OtherWaysOut,
 // --- commit -------------------------------------------------------------------------------
 
 TEST_F(EditorTest, ApplyTakesNoRowWhileOnePathIsInvalidThenAllOnceItIsMended) {
-  frmEditTapdeck form(window.get());
+  frmEditTapdeck form(window.get(), state, *window);
   form.Form_Load();
   ShowActive(form);
   form.txtCaption[3]->setText("Opening");
@@ -220,7 +222,7 @@ TEST_F(EditorTest, ApplyTakesNoRowWhileOnePathIsInvalidThenAllOnceItIsMended) {
   EXPECT_EQ(state.io.presets.gPresetCaptions[2], "Intro") << "rows before the bad one are not taken either";
   EXPECT_EQ(state.io.presets.gPresetPaths[14], "");
   EXPECT_EQ(PresetDat(), before);
-  EXPECT_EQ(window->Bank().PresetButtonCaption(3), "Intro");
+  EXPECT_EQ(BankOf(*window).PresetButtonCaption(3), "Intro");
   EXPECT_TRUE(form.btnApply->isEnabled());
   EXPECT_EQ(form.txtCaption[3]->ForeColor(), kRed);
 
@@ -231,8 +233,8 @@ TEST_F(EditorTest, ApplyTakesNoRowWhileOnePathIsInvalidThenAllOnceItIsMended) {
                                      {12, "12,C:\\Sounds\\c.wav,False"},
                                      {15, "15,C:\\Sounds\\b.wav,False"}}));
   EXPECT_TRUE(platform::IsReadOnly(state.decl.files.gPresetFile));
-  EXPECT_EQ(window->Bank().PresetButtonCaption(3), "Opening");
-  EXPECT_TRUE(BankUi(window->Bank()).btnPreset[15]->font().bold());
+  EXPECT_EQ(BankOf(*window).PresetButtonCaption(3), "Opening");
+  EXPECT_TRUE(BankUi(BankOf(*window)).btnPreset[15]->font().bold());
   EXPECT_TRUE(form.isVisible()) << "Apply keeps the window open";
   EXPECT_FALSE(form.btnApply->isEnabled());
   EXPECT_EQ(form.txtFilePath[12]->toolTip(), "C:\\Sounds\\c.wav");
@@ -251,7 +253,7 @@ TEST_F(EditorTest, ApplyTakesNoRowWhileOnePathIsInvalidThenAllOnceItIsMended) {
 }
 
 TEST_F(EditorTest, OkStoresTheRowsAndCloses_ACaptionWithoutPathBecomesTheNumber) {
-  frmEditTapdeck form(window.get());
+  frmEditTapdeck form(window.get(), state, *window);
   form.Form_Load();
   form.show();
   form.txtCaption[7]->setText("Nothing here");
@@ -262,19 +264,19 @@ TEST_F(EditorTest, OkStoresTheRowsAndCloses_ACaptionWithoutPathBecomesTheNumber)
   EXPECT_FALSE(form.isVisible());
   EXPECT_FALSE(state.launcher.gEditArmed);
   EXPECT_EQ(PresetDat(), PresetFile({{3, "Intro,C:\\Sounds\\intro.wav,False"}}));
-  EXPECT_EQ(window->Bank().PresetButtonCaption(7), "7");
+  EXPECT_EQ(BankOf(*window).PresetButtonCaption(7), "7");
   EXPECT_EQ(state.io.presets.gPresetLoop[2], "False");
 }
 
 TEST_F(EditorTest, ADropOnAPresetStoresTheEmptyNoteCaptionOnOk) {
   state.io.presets.gPresetCaptions[4] = "Fanfare";
   state.io.presets.gPresetPaths[4] = "C:\\Sounds\\b.wav";
-  window->Bank().RefreshPresetButtons();
+  BankOf(*window).RefreshPresetButtons();
   LauncherState& s = state.launcher;
   s.gPresetIndex = 5;
   s.gPrefillPath = "D:\\Music\\drop.wav";
   s.gPrefillPending = true;
-  frmTDButtonConfig form(window.get());
+  frmTDButtonConfig form(window.get(), state, *window);
   form.Form_Load();
   EXPECT_EQ(form.windowTitle(), "Configure Tap Deck Button");
   EXPECT_EQ(form.lblButtonNumber->Caption(), "5");
@@ -286,13 +288,13 @@ TEST_F(EditorTest, ADropOnAPresetStoresTheEmptyNoteCaptionOnOk) {
   form.btnOK->click();
   EXPECT_FALSE(form.isVisible());
   EXPECT_EQ(PresetDat(), PresetFile({{3, "Intro,C:\\Sounds\\intro.wav,True"}, {5, ",D:\\Music\\drop.wav,False"}}));
-  EXPECT_EQ(window->Bank().PresetButtonCaption(5), "");
-  EXPECT_TRUE(BankUi(window->Bank()).btnPreset[5]->font().bold());
+  EXPECT_EQ(BankOf(*window).PresetButtonCaption(5), "");
+  EXPECT_TRUE(BankUi(BankOf(*window)).btnPreset[5]->font().bold());
 }
 
 TEST_F(EditorTest, TheOnePresetEditorNamesItsPositionForAnInvalidPath) {
   state.launcher.gPresetIndex = 8;
-  frmTDButtonConfig form(window.get());
+  frmTDButtonConfig form(window.get(), state, *window);
   form.Form_Load();
   ShowActive(form);
   form.txtFilePath->setText("Q:\\nowhere\\x.wav");
@@ -343,7 +345,7 @@ TEST_P(FailedSave, LeavesTheEditsUnsavedInTheOpenWindow) {
   EXPECT_EQ(state.io.presets.gPresetCaptions[2], "Intro");
   EXPECT_EQ(state.io.presets.gPresetPaths[2], "C:\\Sounds\\intro.wav");
   EXPECT_EQ(state.io.presets.gPresetLoop[2], "True");
-  EXPECT_EQ(window->Bank().PresetButtonCaption(3), "Intro");
+  EXPECT_EQ(BankOf(*window).PresetButtonCaption(3), "Intro");
   EXPECT_TRUE(form->isVisible());
   EXPECT_TRUE(state.launcher.gEditArmed);
   EXPECT_EQ(row.txtCaption->ForeColor(), kRed);
@@ -357,7 +359,7 @@ TEST_P(FailedSave, LeavesTheEditsUnsavedInTheOpenWindow) {
   commit();
   EXPECT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(PresetDat(), PresetFile({{3, "Opening,C:\\Sounds\\b.wav,False"}}));
-  EXPECT_EQ(window->Bank().PresetButtonCaption(3), "Opening");
+  EXPECT_EQ(BankOf(*window).PresetButtonCaption(3), "Opening");
   EXPECT_EQ(form->isVisible(), c.apply);
   if (c.apply) {
     EXPECT_EQ(row.txtCaption->ForeColor(), 0u);
@@ -443,14 +445,14 @@ TEST_P(FirstBox, TheEditorOpensWithTheFocusInItsFirstCaptionBox) {
   };
   if (editor == Editor::All) {
     auto steps = testing_support::OnModal<frmEditTapdeck>(check);
-    frmEditTapdeck(window.get()).ShowModal();
+    frmEditTapdeck(window.get(), state, *window).ShowModal();
     EXPECT_TRUE(steps.done());
   } else {
     auto steps = testing_support::OnModal<frmTDButtonConfig>([&, dropped = dropped](frmTDButtonConfig& f) {
       EXPECT_EQ(f.txtFilePath->text(), dropped ? "D:\\Music\\drop.wav" : "C:\\Sounds\\intro.wav");
       check(f);
     });
-    frmTDButtonConfig(window.get()).ShowModal();
+    frmTDButtonConfig(window.get(), state, *window).ShowModal();
     EXPECT_TRUE(steps.done());
   }
 }
@@ -473,7 +475,7 @@ TEST_F(EditorTest, F11OpensTheAllPresetsEditorModally) {
   EXPECT_TRUE(handled);
   EXPECT_TRUE(steps.done());
   EXPECT_EQ(PresetDat(), PresetFile({{1, "Opener,C:\\Sounds\\b.wav,True"}, {3, "Intro,C:\\Sounds\\intro.wav,True"}}));
-  EXPECT_EQ(window->Bank().PresetButtonCaption(1), "Opener");
+  EXPECT_EQ(BankOf(*window).PresetButtonCaption(1), "Opener");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "support/pane_access.h"
 #include "support/tree_access.h"
 #include "support/preset_access.h"
+#include "support/launcher_access.h"
 
 using testing_support::AppFixture;
 
@@ -33,46 +34,6 @@ class PresetBankTest : public AppFixture {
 
   std::unique_ptr<frmLauncher> window;
 };
-
-// --- the buttons --------------------------------------------------------------------------
-
-struct RefreshCase {
-  const char* caption;
-  const char* path;
-  const char* shown;  // the button's caption afterwards, and the stored one
-  bool bold;
-};
-
-void PrintTo(const RefreshCase& c, std::ostream* os) { *os << "\"" << c.caption << "\" on \"" << c.path << "\""; }
-
-class Refresh : public PresetBankTest, public ::testing::WithParamInterface<RefreshCase> {};
-
-TEST_P(Refresh, ShowsTheCaptionBoldWithAFileAndTheNumberWithout) {
-  auto& p = state.io.presets;
-  p.gPresetCaptions[6] = GetParam().caption;
-  p.gPresetPaths[6] = GetParam().path;
-  window->Bank().RefreshPresetButtons();
-  EXPECT_EQ(window->Bank().PresetButtonCaption(7), GetParam().shown);
-  EXPECT_EQ(p.gPresetCaptions[6], GetParam().shown);
-  EXPECT_EQ(BankUi(window->Bank()).btnPreset[7]->font().bold(), GetParam().bold);
-  EXPECT_EQ(window->Bank().PresetButtonCaption(8), "8");
-  EXPECT_FALSE(BankUi(window->Bank()).btnPreset[8]->font().bold());
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, Refresh,
-                         ::testing::Values(RefreshCase{"Intro", "", "7", false},
-                                           RefreshCase{"", "", "7", false},
-                                           RefreshCase{"Intro", "C:\\Sounds\\intro.wav", "Intro", true},
-                                           RefreshCase{"", "C:\\Sounds\\intro.wav", "", true},
-                                           RefreshCase{"Rock & Roll", "C:\\r.wav", "Rock & Roll", true}));
-
-TEST_F(PresetBankTest, AButtonShowsAnAmpersandAsItIs) {
-  auto& p = state.io.presets;
-  p.gPresetCaptions[0] = "Rock & Roll";
-  p.gPresetPaths[0] = "C:\\r.wav";
-  window->Bank().RefreshPresetButtons();
-  EXPECT_EQ(BankUi(window->Bank()).btnPreset[1]->text(), "Rock && Roll") << "no mnemonic";
-}
 
 // --- right press and drops ----------------------------------------------------------------
 
@@ -104,7 +65,7 @@ TEST_P(OpenEditor, ByRightPressOrDropWithThePathTheDropOffers) {
   auto& p = state.io.presets;
   p.gPresetCaptions[4] = "Fanfare";
   p.gPresetPaths[4] = "C:\\Sounds\\fanfare.wav";
-  window->Bank().RefreshPresetButtons();
+  BankOf(*window).RefreshPresetButtons();
   window->show();
 
   Opened seen;
@@ -122,7 +83,7 @@ TEST_P(OpenEditor, ByRightPressOrDropWithThePathTheDropOffers) {
     if (seen.captionMarked || seen.pathMarked) boxes.Answer(platform::vbYes);
     form.close();
   });
-  QPushButton* button = BankUi(window->Bank()).btnPreset[5];
+  QPushButton* button = BankUi(BankOf(*window)).btnPreset[5];
   if (c.act == Act::Press) {
     QTest::mousePress(button, c.button);
     QTest::mouseRelease(button, c.button);
@@ -208,7 +169,7 @@ TEST_F(PresetBankTest, ADroppedFileWithANoteBringsItsCaption) {
     boxes.Answer(platform::vbYes);  // the close box asks before it drops the prefill
     form.close();
   });
-  window->Bank().btnPreset_OLEDragDrop(2, data);
+  BankOf(*window).btnPreset_OLEDragDrop(2, data);
   EXPECT_EQ(caption, "Noted Song");
   EXPECT_EQ(state.launcher.gPrefillPath, "D:\\Music\\noted.wav");
 }
@@ -231,7 +192,7 @@ TEST_P(Rallysets, ListPresetsThenGroupsOnlyInFileDetail) {
   for (int n : GetParam().presetsHolding) state.io.presets.gPresetPaths[n - 1] = shown;
   state.io.presets.gPresetPaths[9] = "D:\\Music\\other.wav";
   // Groups > Rock > entry, Groups > Rock > Live > entry, each tagged with the file's path.
-  platform::TreeModel& tree = TreeTestAccess::Groups(window->Tree())->Nodes();
+  platform::TreeModel& tree = TreeTestAccess::Groups(TreeOf(*window))->Nodes();
   using Rel = platform::TreeModel::Relation;
   platform::TreeNode* root = tree.Root();
   platform::TreeNode* rock = tree.Add(root, Rel::Last, "rock", "Rock", "clsdfold");
@@ -242,11 +203,11 @@ TEST_P(Rallysets, ListPresetsThenGroupsOnlyInFileDetail) {
     entry->tag = shown;
     liveEntry->tag = shown;
   }
-  PaneTestAccess::ShowTitle(window->Pane(), GetParam().view);
-  PaneTestAccess::ShowDescriptionTip(window->Pane(), shown);
-  PaneUi(window->Pane()).lblDBRallysets->SetCaption("before");
+  PaneTestAccess::ShowTitle(PaneOf(*window), GetParam().view);
+  PaneTestAccess::ShowDescriptionTip(PaneOf(*window), shown);
+  PaneUi(PaneOf(*window)).lblDBRallysets->SetCaption("before");
   window->ShowFileRallysets();
-  EXPECT_EQ(PaneUi(window->Pane()).lblDBRallysets->Caption().toStdString(), GetParam().expected);
+  EXPECT_EQ(PaneUi(PaneOf(*window)).lblDBRallysets->Caption().toStdString(), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -23,6 +23,7 @@
 #include "support/app_fixture.h"
 #include "support/tree_access.h"
 #include "support/player_access.h"
+#include "support/launcher_access.h"
 
 using testing_support::AppFixture;
 using testing_support::OnModal;
@@ -52,7 +53,7 @@ class TreeWindow : public AppFixture {
     window = OpenMainWindow();
   }
 
-  platform::TreeModel& Tree() { return TreeTestAccess::Groups(window->Tree())->Nodes(); }
+  platform::TreeModel& Tree() { return TreeTestAccess::Groups(TreeOf(*window))->Nodes(); }
   TreeNode* Node(const std::string& text) {
     for (TreeNode* n : Tree().Nodes()) {
       if (n->text == text) return n;
@@ -63,9 +64,9 @@ class TreeWindow : public AppFixture {
   std::string GroupsDat() const { return drives.Read(state.decl.files.gGroupsFile); }
   // A right press and release on the node: the popup opens for it.
   frmTvwPopUp* RightClick(TreeNode* node) {
-    TreeStateOf(window->Tree()).gDragNode = node ? node->id : platform::kNoNode;
-    window->Tree().tvwGroups_MouseUp(2, 0, 300, 300);
-    return TreeTestAccess::Popup(window->Tree());
+    TreeStateOf(TreeOf(*window)).gDragNode = node ? node->id : platform::kNoNode;
+    TreeOf(*window).tvwGroups_MouseUp(2, 0, 300, 300);
+    return TreeTestAccess::Popup(TreeOf(*window));
   }
 
   std::unique_ptr<frmLauncher> window;
@@ -75,8 +76,8 @@ class TreeWindow : public AppFixture {
 
 TEST_F(TreeWindow, TheLoadFillsTheTreeFromGroupsDat) {
   ASSERT_EQ(Tree().Count(), 8);
-  EXPECT_EQ(TreeTestAccess::Groups(window->Tree())->topLevelItemCount(), 1);
-  QTreeWidgetItem* root = TreeTestAccess::Groups(window->Tree())->topLevelItem(0);
+  EXPECT_EQ(TreeTestAccess::Groups(TreeOf(*window))->topLevelItemCount(), 1);
+  QTreeWidgetItem* root = TreeTestAccess::Groups(TreeOf(*window))->topLevelItem(0);
   EXPECT_EQ(root->text(0), "Groups");
   EXPECT_TRUE(root->isExpanded());
   EXPECT_FALSE(root->icon(0).isNull());
@@ -84,7 +85,7 @@ TEST_F(TreeWindow, TheLoadFillsTheTreeFromGroupsDat) {
   EXPECT_EQ(root->child(0)->text(0), "Rock");
   EXPECT_FALSE(root->child(0)->isExpanded());
   EXPECT_EQ(root->child(0)->child(1)->child(0)->text(0), "Intro");
-  EXPECT_FALSE(TreeStateOf(window->Tree()).gGroupsStored.keepDamagedCopy);
+  EXPECT_FALSE(TreeStateOf(TreeOf(*window)).gGroupsStored.keepDamagedCopy);
 }
 
 struct PopupCase {
@@ -120,9 +121,9 @@ INSTANTIATE_TEST_SUITE_P(Table, PopupItems,
                                            PopupCase{"Intro", false, false, true, false, true}));
 
 TEST_F(TreeWindow, ARightPressOverEmptySpaceOpensNoPopup) {
-  window->Tree().tvwGroups_MouseDown(2, 0, 100 * 15, 280 * 15);
-  window->Tree().tvwGroups_MouseUp(2, 0, 100 * 15, 280 * 15);
-  EXPECT_EQ(TreeTestAccess::Popup(window->Tree()), nullptr);
+  TreeOf(*window).tvwGroups_MouseDown(2, 0, 100 * 15, 280 * 15);
+  TreeOf(*window).tvwGroups_MouseUp(2, 0, 100 * 15, 280 * 15);
+  EXPECT_EQ(TreeTestAccess::Popup(TreeOf(*window)), nullptr);
 }
 
 TEST_F(TreeWindow, TheHoveredItemAloneIsHighlighted) {
@@ -214,7 +215,7 @@ TEST_F(TreeWindow, AddGroupRefusesACaptionOfTheSameGroupThenAddsAndSaves) {
                              "n1-group-Groups-Rock,n2-group-Rock-song,song,song\r\n"),
             std::string::npos);
   EXPECT_TRUE(popup->unloaded());
-  EXPECT_FALSE(TreeTestAccess::DialogShowing(window->Tree()));
+  EXPECT_FALSE(TreeTestAccess::DialogShowing(TreeOf(*window)));
 }
 
 TEST_F(TreeWindow, CancellingAddGroupChangesNothing) {
@@ -350,7 +351,7 @@ TEST_F(TreeWindow, TextDroppedOnAFileEntryOpensAddFileForItsGroupWithTheFirstLin
   record.Caption = "Noted Song";
   drives.Write(state.decl.files.gUserDBFile, record.Bytes());
   Tree().SetDropHighlight(Node("Intro"));
-  TreeStateOf(window->Tree()).gTargetNode = Node("Intro")->id;
+  TreeStateOf(TreeOf(*window)).gTargetNode = Node("Intro")->id;
   QMimeData data;
   data.setText("D:\\Music\\noted.wav\r\nsecond line");
   std::string parent, caption, path;
@@ -360,7 +361,7 @@ TEST_F(TreeWindow, TextDroppedOnAFileEntryOpensAddFileForItsGroupWithTheFirstLin
     path = form.txtNewFilePath->text().toStdString();
     form.btnOK->click();
   });
-  window->Tree().tvwGroups_OLEDragDrop(data);
+  TreeOf(*window).tvwGroups_OLEDragDrop(data);
   EXPECT_EQ(parent, "\"Live\"");
   EXPECT_EQ(caption, "Noted Song");
   EXPECT_EQ(path, "D:\\Music\\noted.wav");
@@ -373,7 +374,7 @@ TEST_F(TreeWindow, TextDroppedOnAFileEntryOpensAddFileForItsGroupWithTheFirstLin
 TEST_F(TreeWindow, AHostFileDroppedFromAFileManagerIsTakenInDriveLetterForm) {
   drives.Write("D:\\Music\\dropped.mp3", "x");
   Tree().SetDropHighlight(Node("Empty"));
-  TreeStateOf(window->Tree()).gTargetNode = Node("Empty")->id;
+  TreeStateOf(TreeOf(*window)).gTargetNode = Node("Empty")->id;
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(QString::fromStdString(drives.Host("D:\\Music\\dropped.mp3"))),
                 QUrl::fromLocalFile(QString::fromStdString(drives.Host("D:\\Music\\second.mp3")))});
@@ -382,18 +383,18 @@ TEST_F(TreeWindow, AHostFileDroppedFromAFileManagerIsTakenInDriveLetterForm) {
     path = form.txtNewFilePath->text().toStdString();
     form.btnCancel->click();
   });
-  window->Tree().tvwGroups_OLEDragDrop(data);
+  TreeOf(*window).tvwGroups_OLEDragDrop(data);
   EXPECT_EQ(path, "D:\\Music\\dropped.mp3");
   EXPECT_EQ(GroupsDat(), kGroups);
 }
 
 TEST_F(TreeWindow, AFileOnNoMappedDriveIsRefusedWithAMessage) {
   Tree().SetDropHighlight(Node("Empty"));
-  TreeStateOf(window->Tree()).gTargetNode = Node("Empty")->id;
+  TreeStateOf(TreeOf(*window)).gTargetNode = Node("Empty")->id;
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile("/nowhere/mapped/x.wav")});
   boxes.Answer(platform::vbOK);
-  window->Tree().tvwGroups_OLEDragDrop(data);
+  TreeOf(*window).tvwGroups_OLEDragDrop(data);
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].title, "File Not Added");
   EXPECT_NE(boxes.shown()[0].text.find("/nowhere/mapped/x.wav"), std::string::npos);
@@ -405,26 +406,26 @@ TEST_F(TreeWindow, DropsOnTheRootOrWithoutTextOrFilesOpenNothing) {
   QMimeData text;
   text.setText("C:\\x.wav");
   Tree().SetDropHighlight(Node("Groups"));
-  TreeStateOf(window->Tree()).gTargetNode = Node("Groups")->id;
-  window->Tree().tvwGroups_OLEDragDrop(text);
+  TreeStateOf(TreeOf(*window)).gTargetNode = Node("Groups")->id;
+  TreeOf(*window).tvwGroups_OLEDragDrop(text);
   QMimeData other;
   other.setData("application/x-other", "x");
   Tree().SetDropHighlight(Node("Rock"));
-  TreeStateOf(window->Tree()).gTargetNode = Node("Rock")->id;
-  window->Tree().tvwGroups_OLEDragDrop(other);
+  TreeStateOf(TreeOf(*window)).gTargetNode = Node("Rock")->id;
+  TreeOf(*window).tvwGroups_OLEDragDrop(other);
   EXPECT_EQ(Tree().DropHighlight(), nullptr);
   EXPECT_EQ(GroupsDat(), kGroups);  // no dialog opened: none would have been answered
 }
 
 TEST_F(TreeWindow, MoveButtonsFollowTheSelectionAndMoveSave) {
   Tree().Select(Node("Song"));
-  window->Tree().tvwGroups_Click();
-  EXPECT_TRUE(TreeTestAccess::NodeDownButton(window->Tree())->isEnabled());
-  EXPECT_FALSE(TreeTestAccess::NodeUpButton(window->Tree())->isEnabled());
-  TreeTestAccess::NodeDownButton(window->Tree())->click();
+  TreeOf(*window).tvwGroups_Click();
+  EXPECT_TRUE(TreeTestAccess::NodeDownButton(TreeOf(*window))->isEnabled());
+  EXPECT_FALSE(TreeTestAccess::NodeUpButton(TreeOf(*window))->isEnabled());
+  TreeTestAccess::NodeDownButton(TreeOf(*window))->click();
   EXPECT_EQ(Tree().Selected()->text, "Song");
-  EXPECT_FALSE(TreeTestAccess::NodeDownButton(window->Tree())->isEnabled());
-  EXPECT_TRUE(TreeTestAccess::NodeUpButton(window->Tree())->isEnabled());
+  EXPECT_FALSE(TreeTestAccess::NodeDownButton(TreeOf(*window))->isEnabled());
+  EXPECT_TRUE(TreeTestAccess::NodeUpButton(TreeOf(*window))->isEnabled());
   EXPECT_EQ(GroupsDat(), ",n0-root- -Groups,Groups,\r\n"
                          "n0-root- -Groups,n1-group-Groups-Rock,Rock,Rock\r\n"
                          "n1-group-Groups-Rock,n2-group-Rock-Live,Live,Live\r\n"
@@ -433,17 +434,17 @@ TEST_F(TreeWindow, MoveButtonsFollowTheSelectionAndMoveSave) {
                          "n0-root- -Groups,n1-group-Groups-Tap Deck,Tap Deck,Tap Deck\r\n"
                          "n1-group-Groups-Tap Deck,n2-file-Tap Deck-Loop,Loop,C:\\Music\\loop.wav\r\n"
                          "n0-root- -Groups,n1-group-Groups-Empty,Empty,Empty\r\n");
-  TreeTestAccess::NodeDownButton(window->Tree())->click();  // the last child: nothing
+  TreeTestAccess::NodeDownButton(TreeOf(*window))->click();  // the last child: nothing
   EXPECT_EQ(Tree().Selected()->text, "Song");
   Tree().Select(Node("Intro"));  // an only child
-  window->Tree().tvwGroups_Click();
-  EXPECT_FALSE(TreeTestAccess::NodeDownButton(window->Tree())->isEnabled());
-  EXPECT_FALSE(TreeTestAccess::NodeUpButton(window->Tree())->isEnabled());
+  TreeOf(*window).tvwGroups_Click();
+  EXPECT_FALSE(TreeTestAccess::NodeDownButton(TreeOf(*window))->isEnabled());
+  EXPECT_FALSE(TreeTestAccess::NodeUpButton(TreeOf(*window))->isEnabled());
 }
 
 TEST_F(TreeWindow, ARenameStoresTheTextAndRekeysTheChildren) {
   Tree().Select(Node("Live"));
-  window->Tree().tvwGroups_AfterLabelEdit("On Stage");
+  TreeOf(*window).tvwGroups_AfterLabelEdit("On Stage");
   EXPECT_NE(GroupsDat().find("n1-group-Groups-Rock,n2-group-Rock-On Stage,On Stage,Live\r\n"
                              "n2-group-Rock-On Stage,n3-file-On Stage-Intro,Intro,C:\\Music\\intro.wav\r\n"),
             std::string::npos);
@@ -451,19 +452,19 @@ TEST_F(TreeWindow, ARenameStoresTheTextAndRekeysTheChildren) {
 
 TEST_F(TreeWindow, ARefusedDropWritesNothingAndADropOverEmptySpaceSavesAgain) {
   drives.Remove(state.decl.files.gGroupsFile);
-  TreeStateOf(window->Tree()).gDragNode = Node("Rock")->id;
-  TreeStateOf(window->Tree()).gTargetNode = Node("Intro")->id;  // inside its own branch
+  TreeStateOf(TreeOf(*window)).gDragNode = Node("Rock")->id;
+  TreeStateOf(TreeOf(*window)).gTargetNode = Node("Intro")->id;  // inside its own branch
   Tree().SetDropHighlight(Node("Intro"));
-  window->Tree().tvwGroups_DragDrop();
+  TreeOf(*window).tvwGroups_DragDrop();
   EXPECT_EQ(Tree().DropHighlight(), nullptr);
   EXPECT_FALSE(drives.Exists(state.decl.files.gGroupsFile));
-  TreeStateOf(window->Tree()).gTargetNode = platform::kNoNode;
-  window->Tree().tvwGroups_DragDrop();
+  TreeStateOf(TreeOf(*window)).gTargetNode = platform::kNoNode;
+  TreeOf(*window).tvwGroups_DragDrop();
   EXPECT_EQ(GroupsDat(), kGroups);
-  TreeStateOf(window->Tree()).gDragNode = Node("Song")->id;
-  TreeStateOf(window->Tree()).gTargetNode = Node("Empty")->id;
+  TreeStateOf(TreeOf(*window)).gDragNode = Node("Song")->id;
+  TreeStateOf(TreeOf(*window)).gTargetNode = Node("Empty")->id;
   Tree().SetDropHighlight(Node("Empty"));
-  window->Tree().tvwGroups_DragDrop();
+  TreeOf(*window).tvwGroups_DragDrop();
   EXPECT_NE(GroupsDat().find("n1-group-Groups-Empty,n2-file-Empty-Song,Song,C:\\Music\\song.wav\r\n"),
             std::string::npos);
 }
@@ -475,24 +476,24 @@ TEST_F(TreeWindow, ADoubleClickInTapDeckHandsOverToItsLoopingPreset) {
   presets.gPresetLoop[3] = "True";
   player.SetDuration("C:\\Music\\loop.wav", 2);
   std::vector<std::string> statuses;
-  QObject::connect(PlayerUi(window->Player()).lblPlayStatus, &platform::Label::Change,
-                   [&] { statuses.push_back(PlayerUi(window->Player()).lblPlayStatus->Caption().toStdString()); });
+  QObject::connect(PlayerUi(PlayerOf(*window)).lblPlayStatus, &platform::Label::Change,
+                   [&] { statuses.push_back(PlayerUi(PlayerOf(*window)).lblPlayStatus->Caption().toStdString()); });
   int loads = 0;
   Steps steps(5, [&] {
     loads = 0;
     for (const auto& call : player.calls) loads += call == "SetFileName C:\\Music\\loop.wav";
     if (loads >= 3) {
-      PlayerUi(window->Player()).btnStop->click();
+      PlayerUi(PlayerOf(*window)).btnStop->click();
       return true;
     }
     player.Advance(1);
     return false;
-  }, [&] { PlayerUi(window->Player()).btnStop->click(); });
+  }, [&] { PlayerUi(PlayerOf(*window)).btnStop->click(); });
   Tree().Select(Node("Loop"));
-  window->Tree().tvwGroups_DblClick();
+  TreeOf(*window).tvwGroups_DblClick();
   EXPECT_EQ(statuses, (std::vector<std::string>{"Looping", "Ended", "Looping", "Ended", "Looping", "Stopped"}));
-  EXPECT_EQ(PlayerUi(window->Player()).lblPlayFileName->Caption(), "Loop preset");  // the preset took over
-  EXPECT_EQ(PlayerStateOf(window->Player()).gLoopingPreset, 0);
+  EXPECT_EQ(PlayerUi(PlayerOf(*window)).lblPlayFileName->Caption(), "Loop preset");  // the preset took over
+  EXPECT_EQ(PlayerStateOf(PlayerOf(*window)).gLoopingPreset, 0);
 }
 
 TEST_F(TreeWindow, ADoubleClickElsewherePlaysOnceAndOnAGroupNothing) {
@@ -501,18 +502,18 @@ TEST_F(TreeWindow, ADoubleClickElsewherePlaysOnceAndOnAGroupNothing) {
   presets.gPresetLoop[3] = "True";
   player.SetDuration("C:\\Music\\intro.wav", 1);
   Tree().Select(Node("Rock"));
-  window->Tree().tvwGroups_DblClick();
+  TreeOf(*window).tvwGroups_DblClick();
   EXPECT_TRUE(player.calls.empty());
   Steps steps(5, [&] {
     player.Advance(1);
-    return !window->Player().PlaybackRunning();
+    return !PlayerOf(*window).PlaybackRunning();
   });
   Tree().Select(Node("Intro"));
-  window->Tree().tvwGroups_DblClick();
-  EXPECT_EQ(PlayerUi(window->Player()).lblPlayStatus->Caption(), "Ended");
-  EXPECT_EQ(PlayerUi(window->Player()).lblPlayFileName->Caption(), "Intro");
-  EXPECT_EQ(PlayerUi(window->Player()).lblPlayFilePath->Caption(), "C:\\Music\\intro.wav");
-  EXPECT_EQ(PlayerUi(window->Player()).lblDuration->Caption(), " 0h 0m 1s");
+  TreeOf(*window).tvwGroups_DblClick();
+  EXPECT_EQ(PlayerUi(PlayerOf(*window)).lblPlayStatus->Caption(), "Ended");
+  EXPECT_EQ(PlayerUi(PlayerOf(*window)).lblPlayFileName->Caption(), "Intro");
+  EXPECT_EQ(PlayerUi(PlayerOf(*window)).lblPlayFilePath->Caption(), "C:\\Music\\intro.wav");
+  EXPECT_EQ(PlayerUi(PlayerOf(*window)).lblDuration->Caption(), " 0h 0m 1s");
   int loads = 0;
   for (const auto& call : player.calls) loads += call == "SetFileName C:\\Music\\intro.wav";
   EXPECT_EQ(loads, 1);
@@ -520,12 +521,12 @@ TEST_F(TreeWindow, ADoubleClickElsewherePlaysOnceAndOnAGroupNothing) {
 
 TEST_F(TreeWindow, HandlersWithNoSelectedNodeDoNothing) {
   Tree().Select(nullptr);
-  window->Tree().tvwGroups_DblClick();
-  window->Tree().tvwGroups_AfterLabelEdit("x");
-  window->Tree().btnNodeDown_Click();
-  window->Tree().btnNodeUp_Click();
-  window->Tree().tvwGroups_Click();
-  EXPECT_FALSE(TreeTestAccess::NodeDownButton(window->Tree())->isEnabled());
+  TreeOf(*window).tvwGroups_DblClick();
+  TreeOf(*window).tvwGroups_AfterLabelEdit("x");
+  TreeOf(*window).btnNodeDown_Click();
+  TreeOf(*window).btnNodeUp_Click();
+  TreeOf(*window).tvwGroups_Click();
+  EXPECT_FALSE(TreeTestAccess::NodeDownButton(TreeOf(*window))->isEnabled());
   EXPECT_TRUE(player.calls.empty());
   EXPECT_EQ(GroupsDat(), kGroups);
 }
@@ -536,9 +537,9 @@ TEST_F(TreeWindow, ADamagedGroupsDatIsKeptAsideBeforeTheFirstSave) {
   const std::string damaged = std::string(kGroups) + "broken\r\n";
   drives.Write(state.decl.files.gGroupsFile, damaged);
   window = OpenMainWindow();
-  EXPECT_TRUE(TreeStateOf(window->Tree()).gGroupsStored.keepDamagedCopy);
+  EXPECT_TRUE(TreeStateOf(TreeOf(*window)).gGroupsStored.keepDamagedCopy);
   Tree().Select(Node("Live"));
-  window->Tree().tvwGroups_AfterLabelEdit("Live");
+  TreeOf(*window).tvwGroups_AfterLabelEdit("Live");
   EXPECT_EQ(drives.Read(datafiles::DamagedGroupsCopy(state.decl.files)), damaged);
   EXPECT_EQ(GroupsDat(), kGroups);
 }
@@ -550,14 +551,14 @@ TEST_F(TreeWindow, RenameOpensTheEditorOnTheGroupAndEndsThePopup) {
   popup->lblRenameNode_Click();
   EXPECT_TRUE(popup->unloaded());
   EXPECT_EQ(Node("Live")->backColor, kWhite);
-  auto* editor = TreeTestAccess::Groups(window->Tree())->viewport()->findChild<QLineEdit*>();
+  auto* editor = TreeTestAccess::Groups(TreeOf(*window))->viewport()->findChild<QLineEdit*>();
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(editor->text(), "Live");
   editor->setText("Encore");
   QTest::keyClick(editor, Qt::Key_Return);
   ASSERT_TRUE(QTest::qWaitFor([&] { return GroupsDat().find("Encore") != std::string::npos; }, 2000));
   EXPECT_NE(GroupsDat().find("n1-group-Groups-Rock,n2-group-Rock-Encore,Encore,Live\r\n"), std::string::npos);
-  EXPECT_EQ(TreeTestAccess::Groups(window->Tree())->ItemOf(Node("Encore"))->text(0), "Encore");
+  EXPECT_EQ(TreeTestAccess::Groups(TreeOf(*window))->ItemOf(Node("Encore"))->text(0), "Encore");
 }
 
 // A change that cannot be stored is told, as other saves are, and the tree goes back to what
@@ -565,7 +566,7 @@ TEST_F(TreeWindow, RenameOpensTheEditorOnTheGroupAndEndsThePopup) {
 TEST_F(TreeWindow, AChangeThatCannotBeSavedIsToldAndTheTreeShowsWhatIsStored) {
   const std::string before = GroupsDat();
   Tree().Select(Node("Rock"));
-  ASSERT_TRUE(FailsToWrite([&] { window->Tree().tvwGroups_AfterLabelEdit("Blues"); }));
+  ASSERT_TRUE(FailsToWrite([&] { TreeOf(*window).tvwGroups_AfterLabelEdit("Blues"); }));
   EXPECT_NE(boxes.shown()[0].text.find("C:\\app\\data\\groups.dat"), std::string::npos) << boxes.shown()[0].text;
   EXPECT_NE(boxes.shown()[0].text.find("Disk full"), std::string::npos);
   EXPECT_EQ(GroupsDat(), before);
@@ -575,7 +576,7 @@ TEST_F(TreeWindow, AChangeThatCannotBeSavedIsToldAndTheTreeShowsWhatIsStored) {
   for (const TreeNode* n : Tree().Nodes()) texts.push_back(n->text);
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Rock"), texts.end());
   EXPECT_EQ(std::find(texts.begin(), texts.end(), "Blues"), texts.end());
-  EXPECT_EQ(TreeTestAccess::Groups(window->Tree())->topLevelItem(0)->child(0)->text(0), "Rock");
+  EXPECT_EQ(TreeTestAccess::Groups(TreeOf(*window))->topLevelItem(0)->child(0)->text(0), "Rock");
 }
 
 // Each tree dialog opens with the focus in its first text box: typing goes there, and Space
@@ -586,19 +587,19 @@ TEST_F(TreeWindow, TheTreeDialogsOpenWithTheFocusInTheirFirstTextBox) {
     EXPECT_EQ(f.focusWidget(), f.txtNewGroup);
     f.btnCancel_Click();
   });
-  frmAddGroup(window->Tree()).ShowModal();
+  frmAddGroup(TreeOf(*window)).ShowModal();
   EXPECT_TRUE(addGroup.done());
   auto addFile = OnModal<frmAddFile>([](frmAddFile& f) {
     EXPECT_EQ(f.focusWidget(), f.txtNewFileCaption);
     f.btnCancel_Click();
   });
-  frmAddFile(window->Tree()).ShowModal();
+  frmAddFile(TreeOf(*window)).ShowModal();
   EXPECT_TRUE(addFile.done());
   Tree().Select(Node("Song"));
   auto editFile = OnModal<frmEditFile>([](frmEditFile& f) {
     EXPECT_EQ(f.focusWidget(), f.txtCaption);
     f.btnCancel_Click();
   });
-  frmEditFile(window->Tree()).ShowModal();
+  frmEditFile(TreeOf(*window)).ShowModal();
   EXPECT_TRUE(editFile.done());
 }

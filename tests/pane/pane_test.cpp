@@ -16,22 +16,13 @@
 #include "platform/core/clock.h"
 #include "platform/qt/grid.h"
 #include "support/fake_mediaplayer.h"
+#include "pane/pane_fixture.h"
 #include "support/pane_access.h"
 #include "support/scripted_services.h"
 #include "support/temp_drives.h"
 #include "windows/shareddata.h"
 
 namespace {
-
-class RecordingPaneHost : public PaneHost {
- public:
-  std::vector<std::string> asked;
-  void PlayOrStopShownFile() override { asked.push_back("play or stop"); }
-  void OpenPlaylistWindow() override { asked.push_back("open playlist"); }
-  void ShowFileRallysets() override { asked.push_back("rallysets"); }
-  void KeepTabInNoteBoxes(bool keep) override { asked.push_back(keep ? "keep tab" : "free tab"); }
-  void OrphanCountChanged() override { asked.push_back("orphan count"); }
-};
 
 class PaneAlone : public ::testing::Test {
  protected:

@@ -28,6 +28,7 @@
 #include "support/app_fixture.h"
 #include "support/playlist_access.h"
 #include "support/pane_access.h"
+#include "support/launcher_access.h"
 
 using testing_support::AppFixture;
 using testing_support::FakeMediaPlayer;
@@ -216,10 +217,10 @@ TEST_F(PlaylistTest, AMissingPlaylistIsRemovedFromTheInventoryOnceAndTheNextOneO
 TEST_F(PlaylistTest, SaveUnderANewNameAddsTheM3uExtensionTheInventoryLineAndMakesItCurrent) {
   WriteList(kJazz, {kA, kB});
   frmPlaylist& w = Open();
-  ASSERT_EQ(PaneUi(main->Pane()).lblDBViewTitle->Caption(), "System Inventory");
+  ASSERT_EQ(PaneUi(PaneOf(*main)).lblDBViewTitle->Caption(), "System Inventory");
   auto paneTexts = [this] {
     std::string all;
-    const platform::FlexGrid& g = *PaneUi(main->Pane()).grdTotals;
+    const platform::FlexGrid& g = *PaneUi(PaneOf(*main)).grdTotals;
     for (int r = 0; r < g.Rows(); ++r) {
       for (int c = 0; c < g.Cols(); ++c) all += g.TextMatrix(r, c) + "|";
     }
@@ -373,7 +374,7 @@ TEST_F(PlaylistTest, TheDatabasePaneOpensAListedPlaylistInTheEditor) {
   db.gTypeFilter = "m3u";
   db.gSelectedDrive.clear();
   MainPane().ShowInventoryDetail();
-  platform::FlexGrid& g = *PaneUi(main->Pane()).grdTotals;
+  platform::FlexGrid& g = *PaneUi(PaneOf(*main)).grdTotals;
   int rockRow = -1;
   for (int r = 1; r < g.Rows(); ++r) {
     if (g.TextMatrix(r, 3).find("rock") != std::string::npos) rockRow = r;

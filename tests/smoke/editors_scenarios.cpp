@@ -26,6 +26,7 @@
 #include "windows/skin.h"
 #include "support/player_access.h"
 #include "support/preset_access.h"
+#include "support/launcher_access.h"
 
 namespace smoke {
 namespace {
@@ -102,7 +103,7 @@ void WaitForMainWindow(Scenario& s) {
 
 void EditorsTakeTyping(Scenario& s, Machine& m) {
   WaitForMainWindow(s);
-  s.Step("right-press preset 1", [] { Click(CentreOf(BankUi(Launcher().Bank()).btnPreset[1]), 3); },
+  s.Step("right-press preset 1", [] { Click(CentreOf(BankUi(BankOf(Launcher())).btnPreset[1]), 3); },
          Showing<frmTDButtonConfig>);
   s.Step("type the caption \"Tone\" without a click", [] {
     Keys("ctrl+a BackSpace");
@@ -116,7 +117,7 @@ void EditorsTakeTyping(Scenario& s, Machine& m) {
   s.Check("preset.dat holds preset 1",
           [&m] { return m.Read("C:\\app\\data\\preset.dat").find("Tone,C:\\Music\\tone.wav,") == 0; });
 
-  s.Step("press Configure Tapdeck", [] { Click(CentreOf(Launcher().btnConfigure)); }, Showing<frmEditTapdeck>);
+  s.Step("press Configure Tapdeck", [] { Click(CentreOf(LauncherUi(Launcher()).btnConfigure)); }, Showing<frmEditTapdeck>);
   s.Step("type preset 1's caption \"Opener\" without a click", [] {
     Keys("ctrl+a BackSpace");
     Type("Opener");
@@ -148,7 +149,7 @@ void FailedSavesKeepTheEdits(Scenario& s, Machine& m) {
   auto stored = std::make_shared<std::string>();
   s.Step("press Configure Tapdeck", [&m, stored] {
     *stored = m.Read("C:\\app\\data\\preset.dat");
-    Click(CentreOf(Launcher().btnConfigure));
+    Click(CentreOf(LauncherUi(Launcher()).btnConfigure));
   }, Showing<frmEditTapdeck>);
   s.Step("tick Loop of preset 2", [] { Click(CentreOf(Dialog<frmEditTapdeck>()->chkLoop[2])); },
          [] { return Showing<frmEditTapdeck>() && Dialog<frmEditTapdeck>()->btnApply->isEnabled(); });
@@ -163,7 +164,7 @@ void FailedSavesKeepTheEdits(Scenario& s, Machine& m) {
 
   s.Step("press Tools/Preferences", [&m, stored] {
     *stored = m.Read("C:\\app\\data\\prefs.dat");
-    Click(CentreOf(Launcher().btnSettings));
+    Click(CentreOf(LauncherUi(Launcher()).btnSettings));
   }, Showing<frmPreferences>);
   s.Step("tick File attributes", [] { Click(CentreOf(Dialog<frmPreferences>()->chkAttributes)); },
          [] { return Showing<frmPreferences>() && Dialog<frmPreferences>()->btnApply->isEnabled(); });
@@ -179,7 +180,7 @@ void FailedSavesKeepTheEdits(Scenario& s, Machine& m) {
 
 // --- the keyboard after each modal window ----------------------------------------------------
 
-std::string PlayStatus() { return PlayerUi(Launcher().Player()).lblPlayStatus->Caption().toStdString(); }
+std::string PlayStatus() { return PlayerUi(PlayerOf(Launcher())).lblPlayStatus->Caption().toStdString(); }
 
 // F3 plays preset 3, a tone of a second, to its end: the main window has the keyboard.
 void F3Plays(Scenario& s, const std::string& after) {
@@ -189,28 +190,28 @@ void F3Plays(Scenario& s, const std::string& after) {
 
 void FunctionKeysAfterEveryModal(Scenario& s, Machine& m) {
   m.SetPreset(3, "Tone", "C:\\Music\\tone.wav");
-  s.Step("press Configure Tapdeck", [] { Click(CentreOf(Launcher().btnConfigure)); }, Showing<frmEditTapdeck>);
+  s.Step("press Configure Tapdeck", [] { Click(CentreOf(LauncherUi(Launcher()).btnConfigure)); }, Showing<frmEditTapdeck>);
   s.Step("Cancel", [] { Click(CentreOf(Dialog<frmEditTapdeck>()->btnCancel)); }, NoDialog);
   F3Plays(s, "the all-presets editor");
 
-  s.Step("right-press preset 1", [] { Click(CentreOf(BankUi(Launcher().Bank()).btnPreset[1]), 3); },
+  s.Step("right-press preset 1", [] { Click(CentreOf(BankUi(BankOf(Launcher())).btnPreset[1]), 3); },
          Showing<frmTDButtonConfig>);
   s.Step("press Return in the caption box (OK)", [] { Keys("Return"); }, NoDialog);
   F3Plays(s, "the one-preset editor");
 
-  s.Step("press Tools/Preferences", [] { Click(CentreOf(Launcher().btnSettings)); }, Showing<frmPreferences>);
+  s.Step("press Tools/Preferences", [] { Click(CentreOf(LauncherUi(Launcher()).btnSettings)); }, Showing<frmPreferences>);
   s.Step("Cancel", [] { Click(CentreOf(Dialog<frmPreferences>()->btnCancel)); }, NoDialog);
   F3Plays(s, "the preferences");
 
-  s.Step("press Waveform Editor", [] { Click(CentreOf(Launcher().btnEditor)); },
+  s.Step("press Waveform Editor", [] { Click(CentreOf(LauncherUi(Launcher()).btnEditor)); },
          [] { return Box("No waveform editor configured") != nullptr; });
   s.Step("OK", [] { Answer("No waveform editor configured", "OK"); }, NoDialog);
   F3Plays(s, "the waveform editor's message box");
 
   // Return on a tool button tabbed to, and the box it opens answered by Return too.
-  s.Step("the focus on Configure Tapdeck", [] { Launcher().btnConfigure->setFocus(); },
-         [] { return Launcher().btnConfigure->hasFocus(); });
-  s.Step("press Tab", [] { Keys("Tab"); }, [] { return Launcher().btnEditor->hasFocus(); });
+  s.Step("the focus on Configure Tapdeck", [] { LauncherUi(Launcher()).btnConfigure->setFocus(); },
+         [] { return LauncherUi(Launcher()).btnConfigure->hasFocus(); });
+  s.Step("press Tab", [] { Keys("Tab"); }, [] { return LauncherUi(Launcher()).btnEditor->hasFocus(); });
   s.Step("press Return on Waveform Editor", [] { Keys("Return"); },
          [] { return Box("No waveform editor configured") != nullptr; });
   s.Step("press Return (OK)", [] { Keys("Return"); }, NoDialog);
@@ -267,14 +268,14 @@ void DragsFollowThePointer(Scenario& s) {
       return false;
     });
   }
-  s.Exit("press Exit", [] { Click(CentreOf(Launcher().btnExit)); });
+  s.Exit("press Exit", [] { Click(CentreOf(LauncherUi(Launcher()).btnExit)); });
 }
 
 void PresetEditors(Scenario& s, Machine& m) {
   EditorsTakeTyping(s, m);
   FailedSavesKeepTheEdits(s, m);
   FunctionKeysAfterEveryModal(s, m);
-  s.Exit("press Exit", [] { Click(CentreOf(Launcher().btnExit)); });
+  s.Exit("press Exit", [] { Click(CentreOf(LauncherUi(Launcher()).btnExit)); });
 }
 
 }  // namespace

@@ -19,13 +19,14 @@
 #include "smoke/screen.h"
 #include "support/pane_access.h"
 #include "support/player_access.h"
+#include "support/launcher_access.h"
 
 namespace smoke {
 namespace {
 
 frmLauncher& Launcher() { return *MainWindowOrNull(); }
-DatabasePaneControls& Pane() { return PaneUi(Launcher().Pane()); }
-std::string Status() { return PlayerUi(Launcher().Player()).lblPlayStatus->Caption().toStdString(); }
+DatabasePaneControls& Pane() { return PaneUi(PaneOf(Launcher())); }
+std::string Status() { return PlayerUi(PlayerOf(Launcher())).lblPlayStatus->Caption().toStdString(); }
 bool AreaIdle() { return NoDialog() && Status().empty(); }
 int RowOf(const std::string& name) { return GridRowOf(*Pane().grdTotals, name); }
 bool ListOnShow() { return Pane().grdTotals->isVisible() && RowOf("found-crash") > 0; }
@@ -90,7 +91,7 @@ void HostileFilesScenario(Scenario& s, Machine& m) {
   // The preset keys, with the main window given the keyboard by a press as a user does.
   for (int k = 1; k <= presets; ++k) {
     const std::string key = "F" + std::to_string(k);
-    s.Step("click the Caption heading", [] { Click(CentreOf(PlayerUi(Launcher().Player()).lblPlayFileNameLabel)); },
+    s.Step("click the Caption heading", [] { Click(CentreOf(PlayerUi(PlayerOf(Launcher())).lblPlayFileNameLabel)); },
            [] { return Launcher().isActiveWindow(); });
     s.Step("press " + key, [key] { Keys(key); }, [] { return Box("Error Playing File") != nullptr; });
     s.Step("OK", [] { Answer("Error Playing File", "OK"); }, NoDialog);
@@ -101,7 +102,7 @@ void HostileFilesScenario(Scenario& s, Machine& m) {
   s.Step("click tone.wav's row", [] { Click(GridCellPoint(*Pane().grdTotals, RowOf("tone"), 1)); },
          [] { return Pane().lblDBViewTitle->Caption() == "File Detail"; });
   s.Step("press Play", [] { Click(CentreOf(Pane().btnPlay)); }, [] { return Status() == "Playing"; });
-  s.Exit("press Exit while it plays", [] { Click(CentreOf(Launcher().btnExit)); });
+  s.Exit("press Exit while it plays", [] { Click(CentreOf(LauncherUi(Launcher()).btnExit)); });
 }
 
 }  // namespace smoke

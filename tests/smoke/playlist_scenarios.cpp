@@ -14,6 +14,7 @@
 #include "smoke/scenarios.h"
 #include "smoke/screen.h"
 #include "support/playlist_access.h"
+#include "support/launcher_access.h"
 
 using testing_support::Ui;
 
@@ -21,7 +22,7 @@ namespace smoke {
 namespace {
 
 frmLauncher& Launcher() { return *MainWindowOrNull(); }
-frmPlaylist* EditorOrNull() { return MainWindowOrNull() ? MainWindowOrNull()->Playlist().WindowOrNull() : nullptr; }
+frmPlaylist* EditorOrNull() { return MainWindowOrNull() ? PlaylistOf(*MainWindowOrNull()).WindowOrNull() : nullptr; }
 frmPlaylist& Editor() { return *EditorOrNull(); }
 platform::FlexGrid& Tracks() { return *Ui(Editor()).grdListDetail; }
 frmPlaylistPopup* Popup() { return EditorOrNull() ? EditorOrNull()->Popup() : nullptr; }
@@ -42,7 +43,7 @@ std::vector<std::string> Listed() {
 void OpenEditor(Scenario& s) {
   s.WaitFor("the main window", [] { return MainWindowOrNull() && MainWindowOrNull()->isVisible() && NoDialog(); });
   s.Pause(300);
-  s.Step("press Playlist Editor", [] { Click(CentreOf(Launcher().btnPlaylistEditor)); },
+  s.Step("press Playlist Editor", [] { Click(CentreOf(LauncherUi(Launcher()).btnPlaylistEditor)); },
          [] { return Box("Invalid audio track", "noise.wav") != nullptr; });
   s.Step("OK to noise.wav's message", [] { Answer("Invalid audio track", "OK"); },
          [] { return Box("Invalid audio track", "gone.wav") != nullptr; });
@@ -192,7 +193,7 @@ void PlaylistPopupScenario(Scenario& s, Machine& m) {
   s.Step("answer Yes", [] { Answer("Changes Not Saved", "Yes"); }, [] { return NoDialog() && !EditorOrNull(); });
   s.Check("mix.m3u is unchanged", [&m] { return m.Read("C:\\Lists\\mix.m3u").find("spare") == std::string::npos; });
   s.Check("userdb.dat untouched", [&m] { return m.UserDbDat() == m.userDbAtStart; });
-  s.Exit("Exit", [] { Click(CentreOf(Launcher().btnExit)); });
+  s.Exit("Exit", [] { Click(CentreOf(LauncherUi(Launcher()).btnExit)); });
 }
 
 void PlaylistPlayerScenario(Scenario& s, Machine& m) {
@@ -288,7 +289,7 @@ void PlaylistPlayerScenario(Scenario& s, Machine& m) {
   s.Step("press the editor's Exit", [] { Click(CentreOf(Ui(Editor()).btnExit)); },
          [] { return NoDialog() && !EditorOrNull(); });
   s.Check("userdb.dat untouched", [&m] { return m.UserDbDat() == m.userDbAtStart; });
-  s.Exit("Exit", [] { Click(CentreOf(Launcher().btnExit)); });
+  s.Exit("Exit", [] { Click(CentreOf(LauncherUi(Launcher()).btnExit)); });
 }
 
 }  // namespace smoke

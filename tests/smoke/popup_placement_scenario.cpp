@@ -17,6 +17,7 @@
 #include "support/playlist_access.h"
 #include "smoke/screen.h"
 #include "support/tree_access.h"
+#include "support/launcher_access.h"
 
 using testing_support::Ui;
 
@@ -26,11 +27,11 @@ namespace {
 constexpr int kTracks = 16;
 
 frmLauncher& Launcher() { return *MainWindowOrNull(); }
-frmPlaylist* EditorOrNull() { return MainWindowOrNull() ? MainWindowOrNull()->Playlist().WindowOrNull() : nullptr; }
+frmPlaylist* EditorOrNull() { return MainWindowOrNull() ? PlaylistOf(*MainWindowOrNull()).WindowOrNull() : nullptr; }
 frmPlaylist& Editor() { return *EditorOrNull(); }
 platform::FlexGrid& Tracks() { return *Ui(Editor()).grdListDetail; }
 frmPlaylistPopup* TrackPopup() { return EditorOrNull() ? EditorOrNull()->Popup() : nullptr; }
-frmTvwPopUp* TreePopup() { return MainWindowOrNull() ? TreeTestAccess::Popup(MainWindowOrNull()->Tree()) : nullptr; }
+frmTvwPopUp* TreePopup() { return MainWindowOrNull() ? TreeTestAccess::Popup(TreeOf(*MainWindowOrNull())) : nullptr; }
 template <typename P>
 bool Shown(P* popup) {
   return popup && !popup->Unloaded() && popup->isVisible();
@@ -79,7 +80,7 @@ void PopupPlacementScenario(Scenario& s, Machine& m) {
 
   s.WaitFor("the main window", [] { return MainWindowOrNull() && MainWindowOrNull()->isVisible() && NoDialog(); });
   s.Pause(300);
-  s.Step("press Playlist Editor", [] { Click(CentreOf(Launcher().btnPlaylistEditor)); },
+  s.Step("press Playlist Editor", [] { Click(CentreOf(LauncherUi(Launcher()).btnPlaylistEditor)); },
          [] { return EditorOrNull() && Editor().isVisible() && NoDialog() && Tracks().Rows() == kTracks; });
   s.Pause(300);
 
@@ -110,15 +111,15 @@ void PopupPlacementScenario(Scenario& s, Machine& m) {
   s.Step("move the main window into the bottom right corner", [] {
     frmLauncher& w = Launcher();
     home = w.pos();
-    const QPoint node = TreeNodePoint(*TreeTestAccess::Groups(w.Tree()), "Rock");
+    const QPoint node = TreeNodePoint(*TreeTestAccess::Groups(TreeOf(w)), "Rock");
     const QRect room = w.screen()->availableGeometry();
     w.move(w.pos() + QPoint(room.right() - 12, room.bottom() - 6) - node);
   }, [] {
     const QRect room = Launcher().screen()->availableGeometry();
-    return TreeNodePoint(*TreeTestAccess::Groups(Launcher().Tree()), "Rock") == QPoint(room.right() - 12, room.bottom() - 6);
+    return TreeNodePoint(*TreeTestAccess::Groups(TreeOf(Launcher())), "Rock") == QPoint(room.right() - 12, room.bottom() - 6);
   });
   s.Pause(300);
-  RightClickAt(s, "right-click Rock", pointer, [] { return TreeNodePoint(*TreeTestAccess::Groups(Launcher().Tree()), "Rock"); },
+  RightClickAt(s, "right-click Rock", pointer, [] { return TreeNodePoint(*TreeTestAccess::Groups(TreeOf(Launcher())), "Rock"); },
                [] { return Shown(TreePopup()); });
   s.Check("the tree popup is on the screen, left of and above the pointer",
           [] { return PlacedAsAMenu(TreePopup(), pointer, true, true); });
@@ -128,7 +129,7 @@ void PopupPlacementScenario(Scenario& s, Machine& m) {
          [] { return NoDialog() && Gone(TreePopup()); });
   s.Step("move the main window back", [] { Launcher().move(home); }, [] { return Launcher().pos() == home; });
   s.Pause(300);
-  s.Exit("Exit", [] { Click(CentreOf(Launcher().btnExit)); });
+  s.Exit("Exit", [] { Click(CentreOf(LauncherUi(Launcher()).btnExit)); });
 }
 
 }  // namespace smoke

@@ -12,6 +12,7 @@
 #include "platform/qt/grid.h"
 #include "smoke/scenarios.h"
 #include "smoke/screen.h"
+#include "support/launcher_access.h"
 
 namespace smoke {
 namespace {
@@ -47,7 +48,7 @@ void ReconcileScenario(Scenario& s, Machine& m) {
   s.Step("OK", [] { Answer("Reconciling Later", "OK"); },
          [] { return MainWindowOrNull() && MainWindowOrNull()->isVisible() && NoDialog(); });
 
-  s.Step("press Tools/Preferences", [] { Click(CentreOf(Launcher().btnSettings)); },
+  s.Step("press Tools/Preferences", [] { Click(CentreOf(LauncherUi(Launcher()).btnSettings)); },
          [] { return Dialog<frmPreferences>() != nullptr; });
   s.Step("press Reconcile Database", [] { Click(CentreOf(Dialog<frmPreferences>()->btnReconcileDB)); }, ReconcileUp);
   s.Check("the three orphans are listed", [] { return Reconcile().grdOrphans->Rows() == 3; });
@@ -96,7 +97,7 @@ void ReconcileScenario(Scenario& s, Machine& m) {
   s.Step("press Close", [] { Click(CentreOf(Reconcile().btnClose)); },
          [] { return Dialog<frmPreferences>() != nullptr; });
   s.Step("press OK", [] { Click(CentreOf(Dialog<frmPreferences>()->btnOK)); }, NoDialog);
-  s.Exit("Exit", [] { Click(CentreOf(Launcher().btnExit)); });
+  s.Exit("Exit", [] { Click(CentreOf(LauncherUi(Launcher()).btnExit)); });
 }
 
 }  // namespace smoke

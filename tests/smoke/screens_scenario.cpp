@@ -27,6 +27,7 @@
 #include "support/player_access.h"
 #include "support/playlist_access.h"
 #include "support/preset_access.h"
+#include "support/launcher_access.h"
 
 using testing_support::Ui;
 
@@ -37,8 +38,8 @@ namespace {
 constexpr int kPanel = 30;
 
 frmLauncher& Launcher() { return *MainWindowOrNull(); }
-frmPlaylist* EditorOrNull() { return MainWindowOrNull() ? MainWindowOrNull()->Playlist().WindowOrNull() : nullptr; }
-std::string Status() { return PlayerUi(Launcher().Player()).lblPlayStatus->Caption().toStdString(); }
+frmPlaylist* EditorOrNull() { return MainWindowOrNull() ? PlaylistOf(*MainWindowOrNull()).WindowOrNull() : nullptr; }
+std::string Status() { return PlayerUi(PlayerOf(Launcher())).lblPlayStatus->Caption().toStdString(); }
 
 template <typename T>
 bool Showing() {
@@ -154,17 +155,17 @@ void Screens(Scenario& s, Machine& m) {
   s.WaitFor("the main window", [] { return MainWindowOrNull() && MainWindowOrNull()->isVisible() && NoDialog(); });
   s.Pause(500);
   s.Check("the main window and its controls on the screen", [] { return AllInReach(&Launcher()); });
-  s.Step("press preset 20", [] { Press(BankUi(Launcher().Bank()).btnPreset[20]); }, [] { return Status() == "Playing"; });
+  s.Step("press preset 20", [] { Press(BankUi(BankOf(Launcher())).btnPreset[20]); }, [] { return Status() == "Playing"; });
   s.WaitFor("the player area resets", [] { return Status().empty(); });
 
-  s.Step("right-press preset 20", [] { Press(BankUi(Launcher().Bank()).btnPreset[20], 3); }, Showing<frmTDButtonConfig>);
+  s.Step("right-press preset 20", [] { Press(BankUi(BankOf(Launcher())).btnPreset[20], 3); }, Showing<frmTDButtonConfig>);
   s.Pause(300);
   s.Check("the one-preset editor of preset 20 and its controls on the screen", [] {
     return Dialog<frmTDButtonConfig>()->lblButtonNumber->Caption() == "20" && AllInReach(Dialog<frmTDButtonConfig>());
   });
   s.Step("OK", [] { Press(Dialog<frmTDButtonConfig>()->btnOK); }, NoDialog);
 
-  s.Step("press Configure Tapdeck", [] { Press(Launcher().btnConfigure); }, Showing<frmEditTapdeck>);
+  s.Step("press Configure Tapdeck", [] { Press(LauncherUi(Launcher()).btnConfigure); }, Showing<frmEditTapdeck>);
   s.Pause(300);
   s.Check("the all-presets editor and its controls on the screen", [] { return AllInReach(Dialog<frmEditTapdeck>()); });
   s.Step("tick preset 20's loop", [] { Press(Dialog<frmEditTapdeck>()->chkLoop[20]); },
@@ -173,7 +174,7 @@ void Screens(Scenario& s, Machine& m) {
   s.Check("preset.dat has preset 20 loop",
           [&m] { return m.Read("C:\\app\\data\\preset.dat").find("Twenty,C:\\Music\\tone.wav,True") != std::string::npos; });
 
-  s.Step("press Tools/Preferences", [] { Press(Launcher().btnSettings); }, Showing<frmPreferences>);
+  s.Step("press Tools/Preferences", [] { Press(LauncherUi(Launcher()).btnSettings); }, Showing<frmPreferences>);
   s.Pause(300);
   s.Check("the preferences and their controls on the screen", [] { return AllInReach(Dialog<frmPreferences>()); });
   s.Step("tick Export File", [] { Press(Dialog<frmPreferences>()->chkExportFile); },
@@ -182,16 +183,16 @@ void Screens(Scenario& s, Machine& m) {
          [] { return Showing<frmPreferences>() && !Dialog<frmPreferences>()->btnApply->isEnabled(); });
   s.Step("OK", [] { Press(Dialog<frmPreferences>()->btnOK); }, NoDialog);
 
-  s.Step("press the pane's Print", [] { Press(PaneUi(Launcher().Pane()).btnPrint); },
+  s.Step("press the pane's Print", [] { Press(PaneUi(PaneOf(Launcher())).btnPrint); },
          [&m] { return NoDialog() && m.Exists(Machine::kPrintout); });
 
-  s.Step("press Playlist Editor", [] { Press(Launcher().btnPlaylistEditor); },
+  s.Step("press Playlist Editor", [] { Press(LauncherUi(Launcher()).btnPlaylistEditor); },
          [] { return EditorOrNull() && EditorOrNull()->isVisible() && NoDialog(); });
   s.Pause(500);
   s.Check("the playlist editor and its controls on the screen", [] { return AllInReach(EditorOrNull()); });
   s.Check("it covers no more of the main window than the screen makes it", CoversTheLeast);
   s.Step("press the editor's Exit", [] { Press(Ui(*EditorOrNull()).btnExit); }, [] { return !EditorOrNull(); });
-  s.Exit("press Exit", [] { Press(Launcher().btnExit); });
+  s.Exit("press Exit", [] { Press(LauncherUi(Launcher()).btnExit); });
 }
 
 }  // namespace

@@ -16,12 +16,13 @@
 #include "smoke/screen.h"
 #include "support/tree_access.h"
 #include "support/player_access.h"
+#include "support/launcher_access.h"
 
 namespace smoke {
 namespace {
 
 frmLauncher& Launcher() { return *MainWindowOrNull(); }
-platform::TreeView& Groups() { return *TreeTestAccess::Groups(Launcher().Tree()); }
+platform::TreeView& Groups() { return *TreeTestAccess::Groups(TreeOf(Launcher())); }
 const platform::TreeNode* NodeNamed(const std::string& text) {
   for (const platform::TreeNode* node : Groups().Nodes().Nodes()) {
     if (node->text == text) return node;
@@ -64,12 +65,12 @@ bool HighlightedOnScreen(const std::string& text, const std::vector<std::string>
   }
   return true;
 }
-frmTvwPopUp* Popup() { return MainWindowOrNull() ? TreeTestAccess::Popup(MainWindowOrNull()->Tree()) : nullptr; }
+frmTvwPopUp* Popup() { return MainWindowOrNull() ? TreeTestAccess::Popup(TreeOf(*MainWindowOrNull())) : nullptr; }
 bool PopupShown() { return Popup() && !Popup()->unloaded() && Popup()->isVisible(); }
 bool PopupGone() { return !Popup() || Popup()->unloaded(); }
 // No node is left in the popup's navy highlight.
 bool NoNodeHighlighted() {
-  for (const platform::TreeNode* node : TreeTestAccess::Groups(Launcher().Tree())->Nodes().Nodes()) {
+  for (const platform::TreeNode* node : TreeTestAccess::Groups(TreeOf(Launcher()))->Nodes().Nodes()) {
     if (node->backColor != 0xFFFFFF) return false;
   }
   return true;
@@ -78,14 +79,14 @@ bool Settled() { return NoDialog() && PopupGone() && NoNodeHighlighted(); }
 // The texts of the tree's nodes, in the order they were added.
 std::vector<std::string> TreeTexts() {
   std::vector<std::string> texts;
-  for (const platform::TreeNode* node : TreeTestAccess::Groups(Launcher().Tree())->Nodes().Nodes()) {
+  for (const platform::TreeNode* node : TreeTestAccess::Groups(TreeOf(Launcher()))->Nodes().Nodes()) {
     texts.push_back(node->text);
   }
   return texts;
 }
 
 void RightClickNode(Scenario& s, const std::string& text) {
-  s.Step("right-click \"" + text + "\"", [text] { Click(TreeNodePoint(*TreeTestAccess::Groups(Launcher().Tree()), text), 3); },
+  s.Step("right-click \"" + text + "\"", [text] { Click(TreeNodePoint(*TreeTestAccess::Groups(TreeOf(Launcher())), text), 3); },
          PopupShown);
 }
 
@@ -127,10 +128,10 @@ void TreeScenario(Scenario& s, Machine& m) {
   DragNode(s, "Empty", "Rock", [] { return ChildrenOf("Rock") == std::vector<std::string>{"Song", "Gone", "Empty"}; });
   s.WaitFor("Rock open, Empty highlighted, Up alone enabled", [] {
     return NodeNamed("Rock")->expanded && HighlightedOnScreen("Empty", {"Rock", "Song", "Gone"}) &&
-           TreeTestAccess::NodeUp(Launcher().Tree()).isEnabled() &&
-           !TreeTestAccess::NodeDown(Launcher().Tree()).isEnabled();
+           TreeTestAccess::NodeUp(TreeOf(Launcher())).isEnabled() &&
+           !TreeTestAccess::NodeDown(TreeOf(Launcher())).isEnabled();
   });
-  s.Step("Move Up", [] { Click(CentreOf(&TreeTestAccess::NodeUp(Launcher().Tree()))); },
+  s.Step("Move Up", [] { Click(CentreOf(&TreeTestAccess::NodeUp(TreeOf(Launcher())))); },
          [] { return ChildrenOf("Rock") == std::vector<std::string>{"Song", "Empty", "Gone"}; });
   s.WaitFor("Empty is still the highlighted node", [] { return HighlightedOnScreen("Empty", {"Song", "Gone"}); });
   DragNode(s, "Empty", "Groups", [] { return ChildrenOf("Groups") == std::vector<std::string>{"Rock", "Empty"}; });
@@ -232,15 +233,15 @@ void TreeScenario(Scenario& s, Machine& m) {
   s.Step("OK", [] { Click(CentreOf(Dialog<frmEditFile>()->btnOK)); }, Settled);
   s.Check("Song is now Tune", [&m] { return m.HasNode("Pop/Tune") && !m.HasNode("Pop/Song"); });
 
-  s.Step("double-click Gone (its file is missing)", [] { DoubleClick(TreeNodePoint(*TreeTestAccess::Groups(Launcher().Tree()), "Gone")); },
+  s.Step("double-click Gone (its file is missing)", [] { DoubleClick(TreeNodePoint(*TreeTestAccess::Groups(TreeOf(Launcher())), "Gone")); },
          [] { return Box("Error Playing File") != nullptr; });
   s.Step("OK", [] { Answer("Error Playing File", "OK"); }, NoDialog);
-  s.WaitFor("the player area resets", [] { return PlayerUi(Launcher().Player()).lblPlayStatus->Caption().isEmpty(); });
-  s.Step("double-click Tune", [] { DoubleClick(TreeNodePoint(*TreeTestAccess::Groups(Launcher().Tree()), "Tune")); },
-         [] { return PlayerUi(Launcher().Player()).lblPlayStatus->Caption() == "Playing"; });
-  s.Step("Stop", [] { Click(CentreOf(PlayerUi(Launcher().Player()).btnStop)); },
-         [] { return PlayerUi(Launcher().Player()).lblPlayStatus->Caption() == "Stopped"; });
-  s.WaitFor("the player area resets", [] { return PlayerUi(Launcher().Player()).lblPlayStatus->Caption().isEmpty(); });
+  s.WaitFor("the player area resets", [] { return PlayerUi(PlayerOf(Launcher())).lblPlayStatus->Caption().isEmpty(); });
+  s.Step("double-click Tune", [] { DoubleClick(TreeNodePoint(*TreeTestAccess::Groups(TreeOf(Launcher())), "Tune")); },
+         [] { return PlayerUi(PlayerOf(Launcher())).lblPlayStatus->Caption() == "Playing"; });
+  s.Step("Stop", [] { Click(CentreOf(PlayerUi(PlayerOf(Launcher())).btnStop)); },
+         [] { return PlayerUi(PlayerOf(Launcher())).lblPlayStatus->Caption() == "Stopped"; });
+  s.WaitFor("the player area resets", [] { return PlayerUi(PlayerOf(Launcher())).lblPlayStatus->Caption().isEmpty(); });
 
   // Deletes without a question: a file entry and an empty group; then a group with entries.
   RightClickNode(s, "Gone");
@@ -290,7 +291,7 @@ void TreeScenario(Scenario& s, Machine& m) {
           [&m] { return m.Outline() == std::vector<std::string>{"/Groups", "Groups/Jazz", "Groups/GB"}; });
 
   s.Check("userdb.dat untouched", [&m] { return m.UserDbDat() == m.userDbAtStart; });
-  s.Exit("Exit", [] { Click(CentreOf(Launcher().btnExit)); });
+  s.Exit("Exit", [] { Click(CentreOf(LauncherUi(Launcher()).btnExit)); });
 }
 
 }  // namespace smoke

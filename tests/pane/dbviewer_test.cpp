@@ -18,19 +18,18 @@
 #include "pane/dbviewer.h"
 #include "pane/frmReconcileDB.h"
 #include "inventory/reconcile.h"
-#include "inventory_test_support.h"
-#include "mainwindow/frmLauncher.h"
+#include "inventory/inventory_test_support.h"
 #include "pane/databasepane.h"
+#include "pane/pane_fixture.h"
 #include "support/window_steps.h"
 #include "platform/core/files.h"
 #include "platform/core/textrecords.h"
 #include "platform/qt/eventpump.h"
 #include "platform/qt/grid.h"
-#include "support/app_fixture.h"
 #include "support/pane_access.h"
 
 using inventory_testing::FakeDriveFacts;
-using testing_support::AppFixture;
+using testing_support::PaneFixture;
 
 namespace {
 
@@ -47,7 +46,7 @@ struct SummaryRow {
   Counts counts;
 };
 
-class Pane : public AppFixture {
+class Pane : public PaneFixture {
  protected:
   void SetUp() override { WriteDefaultSettings(); }
   void TearDown() override { platform::InjectWriteFailureAfter(-1); }
@@ -92,41 +91,35 @@ class Pane : public AppFixture {
     WriteInventory(paths);
   }
 
-  std::unique_ptr<frmLauncher> Open() {
-    auto w = OpenMainWindow();
-    w->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-    QApplication::processEvents();
-    return w;
-  }
+  void Open() { OpenPane(); }
 
-  static platform::FlexGrid& Grid(frmLauncher& w) { return *PaneUi(w.Pane()).grdTotals; }
-  static QTableView* View(frmLauncher& w) { return PaneUi(w.Pane()).grdTotals->findChild<QTableView*>(); }
+  platform::FlexGrid& Grid() { return *PaneUi(MainPane()).grdTotals; }
+  QTableView* View() { return PaneUi(MainPane()).grdTotals->findChild<QTableView*>(); }
 
   // A real click on a cell: press, release, as the user makes it.
-  static void ClickCell(frmLauncher& w, int row, int col, Qt::MouseButton button = Qt::LeftButton) {
+  void ClickCell(int row, int col, Qt::MouseButton button = Qt::LeftButton) {
     QApplication::processEvents();
-    QTableView* v = View(w);
+    QTableView* v = View();
     const int x = v->columnViewportPosition(col) + 3;
-    if (row < Grid(w).FixedRows()) {
+    if (row < Grid().FixedRows()) {
       QTest::mouseClick(v->horizontalHeader()->viewport(), button, Qt::NoModifier, QPoint(x, 5));
     } else {
-      const int y = v->rowViewportPosition(row - Grid(w).FixedRows()) + 3;
+      const int y = v->rowViewportPosition(row - Grid().FixedRows()) + 3;
       QTest::mouseClick(v->viewport(), button, Qt::NoModifier, QPoint(x, y));
     }
     QApplication::processEvents();
   }
 
-  static Lines Row(frmLauncher& w, int row) {
+  Lines Row(int row) {
     Lines cells;
-    for (int c = 0; c < Grid(w).Cols(); ++c) cells.push_back(Grid(w).TextMatrix(row, c));
+    for (int c = 0; c < Grid().Cols(); ++c) cells.push_back(Grid().TextMatrix(row, c));
     return cells;
   }
   // Each listed row as "mark|drive|shown path|full path without the drive".
-  static Lines Listed(frmLauncher& w) {
+  Lines Listed() {
     Lines out;
-    for (int r = 1; r < Grid(w).Rows(); ++r) {
-      Lines c = Row(w, r);
+    for (int r = 1; r < Grid().Rows(); ++r) {
+      Lines c = Row(r);
       out.push_back(c[0] + "|" + c[1] + "|" + c[2] + "|" + c[3]);
     }
     return out;
@@ -143,19 +136,19 @@ class Pane : public AppFixture {
 
 TEST_F(Pane, SystemInventoryShowsTheStoredCountsOfMatchingDrives) {
   WriteMatchingInventory();
-  auto w = Open();
+  Open();
   EXPECT_TRUE(boxes.shown().empty());
-  EXPECT_EQ(PaneUi(w->Pane()).lblDBViewTitle->Caption(), "System Inventory");
-  EXPECT_EQ(PaneUi(w->Pane()).txtDBDescription->text().toStdString(), kHeader);
-  platform::FlexGrid& g = Grid(*w);
+  EXPECT_EQ(PaneUi(MainPane()).lblDBViewTitle->Caption(), "System Inventory");
+  EXPECT_EQ(PaneUi(MainPane()).txtDBDescription->text().toStdString(), kHeader);
+  platform::FlexGrid& g = Grid();
   ASSERT_EQ(g.Rows(), 5);
   ASSERT_EQ(g.Cols(), 10);
   EXPECT_EQ(g.FixedRows(), 1);
-  EXPECT_EQ(Row(*w, 0), (Lines{"", "", "Total", "Wav", "MP3", "MIDI", "Au", "Aiff", "Snd", "Lists"}));
-  EXPECT_EQ(Row(*w, 1), (Lines{"C:", "", "5", "2", "1", "1", "0", "1", "0", "0"}));
-  EXPECT_EQ(Row(*w, 2), (Lines{"D:", "", "7", "3", "0", "0", "2", "0", "1", "1"}));
-  EXPECT_EQ(Row(*w, 3), Lines(10, ""));
-  EXPECT_EQ(Row(*w, 4), (Lines{"", "", "12", "5", "1", "1", "2", "1", "1", "1"}));
+  EXPECT_EQ(Row(0), (Lines{"", "", "Total", "Wav", "MP3", "MIDI", "Au", "Aiff", "Snd", "Lists"}));
+  EXPECT_EQ(Row(1), (Lines{"C:", "", "5", "2", "1", "1", "0", "1", "0", "0"}));
+  EXPECT_EQ(Row(2), (Lines{"D:", "", "7", "3", "0", "0", "2", "0", "1", "1"}));
+  EXPECT_EQ(Row(3), Lines(10, ""));
+  EXPECT_EQ(Row(4), (Lines{"", "", "12", "5", "1", "1", "2", "1", "1", "1"}));
   EXPECT_EQ(g.Height(), 6 * 240);
   EXPECT_EQ(g.ColWidth(0), 250);
   EXPECT_EQ(g.ColWidth(1), 400);
@@ -171,9 +164,9 @@ TEST_F(Pane, SystemInventoryShowsTheStoredCountsOfMatchingDrives) {
   g.SetCol(1);
   EXPECT_TRUE(g.CellPicture().isNull());
   EXPECT_EQ(ViewName(PaneDb(MainPane()).gViewMode), "Inventory");
-  ExpectLook(PaneUi(w->Pane()).btnSelInventory, kSkinText, kSkinBack, "Inventory tab current");
-  ExpectLook(PaneUi(w->Pane()).btnSelDetail, kSkinBack, kSkinText, "Detail tab at rest");
-  ExpectLook(PaneUi(w->Pane()).btnSelSearch, kSkinBack, kSkinText, "Search tab at rest");
+  ExpectLook(PaneUi(MainPane()).btnSelInventory, kSkinText, kSkinBack, "Inventory tab current");
+  ExpectLook(PaneUi(MainPane()).btnSelDetail, kSkinBack, kSkinText, "Detail tab at rest");
+  ExpectLook(PaneUi(MainPane()).btnSelSearch, kSkinBack, kSkinText, "Search tab at rest");
 }
 
 // As drawn: every text of the views fits its column whole, and the grid is as wide as the
@@ -185,10 +178,10 @@ TEST_F(Pane, TheViewsTextsFitTheirColumnsAndTheGridFitsTheColumns) {
   for (int k = 0; k < 30; ++k) paths.push_back("D:\\f" + std::to_string(k) + ".wav");
   WriteInventory(paths);
   WriteNotes({"D:\\f3.wav"});
-  auto w = Open();
+  Open();
   ASSERT_TRUE(boxes.shown().empty());
-  platform::FlexGrid& g = Grid(*w);
-  QTableView* v = View(*w);
+  platform::FlexGrid& g = Grid();
+  QTableView* v = View();
   auto columnsWidth = [&] {
     int px = 0;
     for (int c = 0; c < g.Cols(); ++c) px += v->columnWidth(c);
@@ -207,9 +200,9 @@ TEST_F(Pane, TheViewsTextsFitTheirColumnsAndTheGridFitsTheColumns) {
   EXPECT_EQ(g.TextMatrix(4, 3), "9999998");
   allFit("System Inventory");
   // The Play button the view took away leaves no empty frame; the others keep theirs.
-  EXPECT_EQ(PaneUi(w->Pane()).btnPlay->Caption(), "");
-  EXPECT_EQ(PaneUi(w->Pane()).btnPlay->frameStyle(), QFrame::NoFrame);
-  EXPECT_EQ(PaneUi(w->Pane()).btnUpdate->frameStyle(), QFrame::Box | QFrame::Plain);
+  EXPECT_EQ(PaneUi(MainPane()).btnPlay->Caption(), "");
+  EXPECT_EQ(PaneUi(MainPane()).btnPlay->frameStyle(), QFrame::NoFrame);
+  EXPECT_EQ(PaneUi(MainPane()).btnUpdate->frameStyle(), QFrame::Box | QFrame::Plain);
   EXPECT_FALSE(v->horizontalScrollBar()->isVisible());
   EXPECT_LE(v->viewport()->width() - columnsWidth(), 4);
 
@@ -239,7 +232,7 @@ TEST_P(DriveChange, IsAnnouncedAndTheSystemRescanned) {
   WriteInventory({});
   drives.Write("D:\\Music\\a.wav", "x");
   boxes.Answer(platform::vbOK);
-  auto w = Open();
+  Open();
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].title, "System Configuration Change");
   EXPECT_EQ(boxes.shown()[0].style, platform::vbExclamation);
@@ -252,9 +245,9 @@ TEST_P(DriveChange, IsAnnouncedAndTheSystemRescanned) {
             kNow + "\r\n 1 , 1 , 0 , 0 , 0 , 0 , 0 , 0 \r\n"
                    "C:, 104 , 0 , 0 , 0 , 0 , 0 , 0 , 0 , 0 \r\n"
                    "D:, " + std::to_string(dIcon) + " , 1 , 1 , 0 , 0 , 0 , 0 , 0 , 0 \r\n");
-  EXPECT_EQ(Row(*w, 2)[2], "1");
-  EXPECT_EQ(PaneUi(w->Pane()).lblDBStatus1->Caption(), "Update completed");
-  EXPECT_EQ(PaneUi(w->Pane()).txtDBDescription->text().toStdString(), kNow);
+  EXPECT_EQ(Row(2)[2], "1");
+  EXPECT_EQ(PaneUi(MainPane()).lblDBStatus1->Caption(), "Update completed");
+  EXPECT_EQ(PaneUi(MainPane()).txtDBDescription->text().toStdString(), kNow);
 
   // Shown again with the drives as saved: nothing to announce.
   MainPane().btnSelInventory_Click();
@@ -278,7 +271,7 @@ TEST_F(Pane, FirstStartBuildsTheInventorySilentlyByteForByte) {
   drives.Write("C:\\Music\\Sub, two\\z.WAV", "x");
   drives.Write("D:\\s.snd", "x");
   drives.Write("D:\\x.aifc", "x");
-  auto w = Open();
+  Open();
   EXPECT_TRUE(boxes.shown().empty());
   EXPECT_FALSE(state.decl.gRebuildInventory);
   const std::string empty18(18, ',');
@@ -294,9 +287,9 @@ TEST_F(Pane, FirstStartBuildsTheInventorySilentlyByteForByte) {
                                                   "C:, 104 , 4 , 2 , 0 , 1 , 0 , 0 , 0 , 1 \r\n"
                                                   "D:, 104 , 2 , 0 , 0 , 0 , 0 , 1 , 1 , 0 \r\n");
   EXPECT_TRUE(platform::IsReadOnly(Files().gInventoryFile));
-  EXPECT_EQ(PaneUi(w->Pane()).txtDBDescription->text().toStdString(), kNow);
-  EXPECT_EQ(Row(*w, 4), (Lines{"", "", "6", "2", "0", "1", "0", "1", "1", "1"}));
-  EXPECT_EQ(PaneUi(w->Pane()).lblDBStatus1->Caption(), "Update completed");
+  EXPECT_EQ(PaneUi(MainPane()).txtDBDescription->text().toStdString(), kNow);
+  EXPECT_EQ(Row(4), (Lines{"", "", "6", "2", "0", "1", "0", "1", "1", "1"}));
+  EXPECT_EQ(PaneUi(MainPane()).lblDBStatus1->Caption(), "Update completed");
 }
 
 // ---- the update
@@ -311,22 +304,22 @@ class UpdateSteps : public Pane, public ::testing::WithParamInterface<StepsCase>
 TEST_P(UpdateSteps, AreReportedInTheStatusLineInOrder) {
   WriteMatchingInventory();
   drives.Write("C:\\a.wav", "RIFF");
-  auto w = Open();
+  Open();
   state.io.prefs.gEnableEmbedded = GetParam().embedded;
   std::vector<std::string> steps;
-  QObject::connect(PaneUi(w->Pane()).lblDBStatus1, &platform::Label::Change,
-                   [&] { steps.push_back(PaneUi(w->Pane()).lblDBStatus1->Caption().toStdString()); });
+  QObject::connect(PaneUi(MainPane()).lblDBStatus1, &platform::Label::Change,
+                   [&] { steps.push_back(PaneUi(MainPane()).lblDBStatus1->Caption().toStdString()); });
   std::vector<std::uint32_t> updateBack;
-  QObject::connect(PaneUi(w->Pane()).lblDBStatus1, &platform::Label::Change, [&] { updateBack.push_back(PaneUi(w->Pane()).btnUpdate->BackColor()); });
+  QObject::connect(PaneUi(MainPane()).lblDBStatus1, &platform::Label::Change, [&] { updateBack.push_back(PaneUi(MainPane()).btnUpdate->BackColor()); });
   MainPane().btnUpdate_Click();
   EXPECT_EQ(steps, (Lines{"Scanning system drive configuration...", "Scanning drives for audio files...",
                           GetParam().saving, "Reconciling user data with inventory...", "Update completed"}));
   EXPECT_EQ(updateBack.front(), 0xDCu) << "Update pressed while it works";
-  ExpectLook(PaneUi(w->Pane()).btnUpdate, kSkinBack, kSkinText, "Update at rest afterwards");
-  EXPECT_EQ(PaneUi(w->Pane()).txtDBDescription->ForeColor(), kSkinText);
+  ExpectLook(PaneUi(MainPane()).btnUpdate, kSkinBack, kSkinText, "Update at rest afterwards");
+  EXPECT_EQ(PaneUi(MainPane()).txtDBDescription->ForeColor(), kSkinText);
   EXPECT_EQ(platform::ScreenPointer(), 0);
   EXPECT_EQ(ViewName(PaneDb(MainPane()).gViewMode), "Inventory");
-  EXPECT_EQ(PaneUi(w->Pane()).lblDBViewTitle->Caption(), "System Inventory");
+  EXPECT_EQ(PaneUi(MainPane()).lblDBViewTitle->Caption(), "System Inventory");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UpdateSteps,
@@ -337,7 +330,7 @@ TEST_F(Pane, UpdateOffersToReconcileOrphanedNotes) {
   WriteMatchingInventory();
   drives.Write("C:\\Music\\kept.wav", "x");
   WriteNotes({"C:\\Music\\kept.wav", "C:\\Music\\gone.wav", "D:\\moved.mp3", "C:\\MUSIC\\KEPT.WAV"});
-  auto w = Open();
+  Open();
   boxes.Answer(platform::vbNo);
   boxes.Answer(platform::vbOK);
   MainPane().btnUpdate_Click();
@@ -367,22 +360,22 @@ TEST_F(Pane, UpdateOffersToReconcileOrphanedNotes) {
   EXPECT_EQ(listed, 3) << "Yes opens the reconcile window on the orphans";
   EXPECT_EQ(boxes.shown().size(), 3u) << "Yes goes to the reconcile window, without a further box";
   EXPECT_EQ(platform::ScreenPointer(), 0);
-  EXPECT_EQ(PaneUi(w->Pane()).lblDBStatus1->Caption(), "Update completed");
+  EXPECT_EQ(PaneUi(MainPane()).lblDBStatus1->Caption(), "Update completed");
 }
 
 TEST_F(Pane, AFailedWriteIsReportedAndLeavesTheSavedInventory) {
   WriteMatchingInventory({"C:\\old.wav"});
   drives.Write("C:\\new.wav", "x");
-  auto w = Open();
+  Open();
   const std::string inventoryBefore = drives.Read(Files().gInventoryFile);
   const std::string summaryBefore = drives.Read(Files().gInvSumFile);
   ASSERT_TRUE(FailsToWrite([&] { MainPane().btnUpdate_Click(); }));
   EXPECT_NE(boxes.shown()[0].text.find("C:\\app\\data\\inventory.dat"), std::string::npos) << boxes.shown()[0].text;
-  EXPECT_EQ(PaneUi(w->Pane()).lblDBStatus1->Caption(), "Update failed: inventory not saved");
-  EXPECT_EQ(PaneUi(w->Pane()).txtDBDescription->text().toStdString(), kHeader) << "still the date of the saved inventory";
+  EXPECT_EQ(PaneUi(MainPane()).lblDBStatus1->Caption(), "Update failed: inventory not saved");
+  EXPECT_EQ(PaneUi(MainPane()).txtDBDescription->text().toStdString(), kHeader) << "still the date of the saved inventory";
   EXPECT_EQ(drives.Read(Files().gInventoryFile), inventoryBefore);
   EXPECT_EQ(drives.Read(Files().gInvSumFile), summaryBefore);
-  ExpectLook(PaneUi(w->Pane()).btnUpdate, kSkinBack, kSkinText, "Update at rest");
+  ExpectLook(PaneUi(MainPane()).btnUpdate, kSkinBack, kSkinText, "Update at rest");
   EXPECT_EQ(platform::ScreenPointer(), 0);
 }
 
@@ -394,15 +387,15 @@ TEST_F(Pane, AFailedRebuildOfAMissingSummaryIsToldOnceAndNotRetried) {
   state.decl.gRebuildInventory = true;  // as the start-up that found it missing sets it
   const std::string inventoryBefore = drives.Read(Files().gInventoryFile);
   int updates = 0;
-  auto w = std::make_unique<frmLauncher>(&player, state);
-  QObject::connect(PaneUi(w->Pane()).lblDBStatus1, &platform::Label::Change, [&] {
-    if (PaneUi(w->Pane()).lblDBStatus1->Caption() == "Scanning drives for audio files...") ++updates;
+  MakePane();
+  QObject::connect(PaneUi(MainPane()).lblDBStatus1, &platform::Label::Change, [&] {
+    if (PaneUi(MainPane()).lblDBStatus1->Caption() == "Scanning drives for audio files...") ++updates;
   });
-  ASSERT_TRUE(FailsToWrite([&] { w->Form_Load(); }));
+  ASSERT_TRUE(FailsToWrite([&] { LoadPane(); }));
   EXPECT_EQ(updates, 1);
-  EXPECT_EQ(PaneUi(w->Pane()).lblDBStatus1->Caption(), "Update failed: inventory not saved");
+  EXPECT_EQ(PaneUi(MainPane()).lblDBStatus1->Caption(), "Update failed: inventory not saved");
   EXPECT_EQ(drives.Read(Files().gInventoryFile), inventoryBefore);
-  EXPECT_EQ(PaneUi(w->Pane()).lblDBViewTitle->Caption(), "System Inventory");
+  EXPECT_EQ(PaneUi(MainPane()).lblDBViewTitle->Caption(), "System Inventory");
 }
 
 // Clicks that wait in the event pump while the update runs reach no handler and do not
@@ -413,7 +406,7 @@ TEST_P(BusyPane, IgnoresClicksWaitingInTheEventPump) {
   WriteMatchingInventory();
   WriteNotes({"C:\\gone.wav"});  // every update asks about it once
   drives.Write("C:\\a.wav", "x");
-  auto w = Open();
+  Open();
   const std::string postAt = GetParam();
   auto post = [](QWidget* target, QPoint at) {
     for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
@@ -423,12 +416,12 @@ TEST_P(BusyPane, IgnoresClicksWaitingInTheEventPump) {
                                                           Qt::NoModifier));
     }
   };
-  QTableView* v = View(*w);
+  QTableView* v = View();
   const QPoint cell(v->columnViewportPosition(3) + 3, v->rowViewportPosition(0) + 3);
-  QObject::connect(PaneUi(w->Pane()).lblDBStatus1, &platform::Label::Change, [&] {
-    if (PaneUi(w->Pane()).lblDBStatus1->Caption().toStdString() != postAt) return;
-    post(PaneUi(w->Pane()).btnUpdate, {5, 5});
-    post(PaneUi(w->Pane()).btnSelDetail, {5, 5});
+  QObject::connect(PaneUi(MainPane()).lblDBStatus1, &platform::Label::Change, [&] {
+    if (PaneUi(MainPane()).lblDBStatus1->Caption().toStdString() != postAt) return;
+    post(PaneUi(MainPane()).btnUpdate, {5, 5});
+    post(PaneUi(MainPane()).btnSelDetail, {5, 5});
     post(v->viewport(), cell);
   });
   boxes.Answer(platform::vbNo);
@@ -437,11 +430,11 @@ TEST_P(BusyPane, IgnoresClicksWaitingInTheEventPump) {
   QApplication::processEvents();
   EXPECT_EQ(boxes.shown().size(), 2u) << "one update, one question";
   EXPECT_EQ(ViewName(PaneDb(MainPane()).gViewMode), "Inventory");
-  EXPECT_EQ(Grid(*w).Row(), 4) << "the totals row the update wrote last stays current";
+  EXPECT_EQ(Grid().Row(), 4) << "the totals row the update wrote last stays current";
   EXPECT_FALSE(PaneDb(MainPane()).PaneBusy());
 
   // At rest the same click works.
-  ClickCell(*w, 1, 3);
+  ClickCell(1, 3);
   EXPECT_EQ(ViewName(PaneDb(MainPane()).gViewMode), "Detail");
 }
 
@@ -471,17 +464,17 @@ class CountClick : public Pane, public ::testing::WithParamInterface<ListCase> {
 TEST_P(CountClick, ListsThatTypeOnThatDriveWithNoteMarks) {
   WriteMatchingInventory(kInventory);
   WriteNotes({"C:\\Music\\a.wav", "C:\\B, C.WAV", "D:\\Lists\\mix.m3u"});
-  auto w = Open();
-  ClickCell(*w, GetParam().row, GetParam().col);
-  EXPECT_EQ(PaneUi(w->Pane()).lblDBViewTitle->Caption(), "Inventory Detail");
-  EXPECT_EQ(PaneUi(w->Pane()).txtDBDescription->text().toStdString(), GetParam().description);
-  EXPECT_EQ(Listed(*w), GetParam().listed);
-  EXPECT_EQ(PaneUi(w->Pane()).lblDBStatus1->Caption(), "Search completed");
-  EXPECT_EQ(PaneUi(w->Pane()).lblDBStatus2->Caption().toStdString(), "Total files listed: " + std::to_string(GetParam().listed.size()));
+  Open();
+  ClickCell(GetParam().row, GetParam().col);
+  EXPECT_EQ(PaneUi(MainPane()).lblDBViewTitle->Caption(), "Inventory Detail");
+  EXPECT_EQ(PaneUi(MainPane()).txtDBDescription->text().toStdString(), GetParam().description);
+  EXPECT_EQ(Listed(), GetParam().listed);
+  EXPECT_EQ(PaneUi(MainPane()).lblDBStatus1->Caption(), "Search completed");
+  EXPECT_EQ(PaneUi(MainPane()).lblDBStatus2->Caption().toStdString(), "Total files listed: " + std::to_string(GetParam().listed.size()));
   EXPECT_EQ(ViewName(PaneDb(MainPane()).gViewMode), "Detail");
-  EXPECT_EQ(Grid(*w).ColWidth(3), 0) << "the full path's column is hidden";
-  ExpectLook(PaneUi(w->Pane()).btnSelDetail, kSkinText, kSkinBack, "Detail tab current");
-  ExpectLook(PaneUi(w->Pane()).btnSelInventory, kSkinBack, kSkinText, "Inventory tab at rest");
+  EXPECT_EQ(Grid().ColWidth(3), 0) << "the full path's column is hidden";
+  ExpectLook(PaneUi(MainPane()).btnSelDetail, kSkinText, kSkinBack, "Detail tab current");
+  ExpectLook(PaneUi(MainPane()).btnSelInventory, kSkinBack, kSkinText, "Inventory tab at rest");
   EXPECT_TRUE(boxes.shown().empty());
 }
 
@@ -504,7 +497,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Pane, CellsWithoutACountOrADriveDoNothing) {
   WriteSummary({{"C:", 104, {5, 0, 1, 1, 0, 1, 0, 2}}, {"D:", 104, {7, 3, 0, 0, 2, 0, 1, 1}}});
   WriteInventory(kInventory);
-  auto w = Open();
+  Open();
   struct Click {
     int row, col;
     const char* what;
@@ -512,10 +505,10 @@ TEST_F(Pane, CellsWithoutACountOrADriveDoNothing) {
   for (Click c : {Click{1, 3, "a count of 0"}, Click{0, 3, "the header row"}, Click{3, 4, "the spacer row"},
                   Click{4, 0, "the totals row's drive column"}, Click{4, 1, "the totals row's picture"},
                   Click{3, 0, "the spacer row's drive column"}}) {
-    ClickCell(*w, c.row, c.col);
+    ClickCell(c.row, c.col);
     EXPECT_EQ(ViewName(PaneDb(MainPane()).gViewMode), "Inventory") << c.what;
-    EXPECT_EQ(PaneUi(w->Pane()).lblDBViewTitle->Caption(), "System Inventory") << c.what;
-    ExpectLook(PaneUi(w->Pane()).btnSelDetail, kSkinBack, kSkinText, c.what);
+    EXPECT_EQ(PaneUi(MainPane()).lblDBViewTitle->Caption(), "System Inventory") << c.what;
+    ExpectLook(PaneUi(MainPane()).btnSelDetail, kSkinBack, kSkinText, c.what);
   }
   EXPECT_TRUE(boxes.shown().empty());
 }
@@ -533,14 +526,14 @@ TEST_P(ListSize, GrowsRowByRowUpToTwelveFilesThenScrolls) {
   for (int i = 0; i < GetParam().files; ++i) paths.push_back("D:\\f" + std::to_string(100 + i) + ".wav");
   paths.push_back("C:\\other.mp3");
   WriteMatchingInventory(paths);
-  auto w = Open();
+  Open();
   PaneDb(MainPane()).gSelectedDrive = "D:";
   PaneDb(MainPane()).gTypeFilter = "wav";
   MainPane().ShowInventoryDetail();
-  EXPECT_EQ(Grid(*w).Rows(), GetParam().rows);
-  EXPECT_EQ(Grid(*w).Height(), GetParam().height);
-  EXPECT_EQ(PaneUi(w->Pane()).lblDBStatus2->Caption().toStdString(), "Total files listed: " + std::to_string(GetParam().files));
-  EXPECT_EQ(Row(*w, 0), (Lines{"DB", "Drv", "File", ""})) << "the hidden column has no header, not an old one";
+  EXPECT_EQ(Grid().Rows(), GetParam().rows);
+  EXPECT_EQ(Grid().Height(), GetParam().height);
+  EXPECT_EQ(PaneUi(MainPane()).lblDBStatus2->Caption().toStdString(), "Total files listed: " + std::to_string(GetParam().files));
+  EXPECT_EQ(Row(0), (Lines{"DB", "Drv", "File", ""})) << "the hidden column has no header, not an old one";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ListSize,
@@ -551,32 +544,32 @@ TEST_F(Pane, DetailTabAndUpdateBuildTheListAgainAtTheRestoredRow) {
   Lines paths;
   for (int i = 0; i < 40; ++i) paths.push_back("C:\\Music\\Album " + std::to_string(10 + i) + "\\track.wav");
   WriteMatchingInventory(paths);
-  auto w = Open();
+  Open();
   MainPane().btnSelDetail_Click();
-  EXPECT_EQ(PaneUi(w->Pane()).txtDBDescription->text().toStdString(), "     List of total files on all drives")
+  EXPECT_EQ(PaneUi(MainPane()).txtDBDescription->text().toStdString(), "     List of total files on all drives")
       << "nothing chosen yet: every file";
-  EXPECT_EQ(Grid(*w).Rows(), 41);
-  EXPECT_EQ(Grid(*w).TextMatrix(1, 2), "\\Music\\Album 10\\track.wav");
-  ExpectLook(PaneUi(w->Pane()).btnSelDetail, kSkinText, kSkinBack, "Detail tab current");
+  EXPECT_EQ(Grid().Rows(), 41);
+  EXPECT_EQ(Grid().TextMatrix(1, 2), "\\Music\\Album 10\\track.wav");
+  ExpectLook(PaneUi(MainPane()).btnSelDetail, kSkinText, kSkinBack, "Detail tab current");
 
   PaneDb(MainPane()).gRestoreRow = 20;
   MainPane().btnUpdate_Click();
   QApplication::processEvents();
-  EXPECT_EQ(Grid(*w).TopRow(), 20);
+  EXPECT_EQ(Grid().TopRow(), 20);
   EXPECT_EQ(PaneDb(MainPane()).gRestoreRow, 0);
-  ExpectLook(PaneUi(w->Pane()).btnUpdate, kSkinBack, kSkinText, "Update at rest");
+  ExpectLook(PaneUi(MainPane()).btnUpdate, kSkinBack, kSkinText, "Update at rest");
 
   PaneDb(MainPane()).gRestoreRow = 999;
   MainPane().btnSelDetail_Click();
   QApplication::processEvents();
-  EXPECT_GE(Grid(*w).TopRow(), 1);
-  EXPECT_LE(Grid(*w).TopRow(), 40) << "kept inside the grid";
+  EXPECT_GE(Grid().TopRow(), 1);
+  EXPECT_LE(Grid().TopRow(), 40) << "kept inside the grid";
 }
 
 TEST_F(Pane, AMissingInventoryFileIsAnnouncedAndRebuiltBeforeTheList) {
   WriteMatchingInventory({"C:\\old.wav"});
   drives.Write("D:\\fresh.wav", "x");
-  auto w = Open();
+  Open();
   drives.Remove(Files().gInventoryFile);
   boxes.Answer(platform::vbOK);
   MainPane().btnSelDetail_Click();
@@ -585,20 +578,20 @@ TEST_F(Pane, AMissingInventoryFileIsAnnouncedAndRebuiltBeforeTheList) {
   EXPECT_EQ(boxes.shown()[0].text,
             "Cannot find inventory data file C:\\app\\data\\inventory.dat.\n\r"
             "Tolvan will now scan your system for audio files and update the inventory records.");
-  EXPECT_EQ(Listed(*w), Lines{"|D:|\\fresh.wav|\\fresh.wav"});
-  EXPECT_EQ(PaneUi(w->Pane()).lblDBViewTitle->Caption(), "Inventory Detail");
-  EXPECT_EQ(PaneUi(w->Pane()).txtDBDescription->text().toStdString(), "     List of total files on all drives");
+  EXPECT_EQ(Listed(), Lines{"|D:|\\fresh.wav|\\fresh.wav"});
+  EXPECT_EQ(PaneUi(MainPane()).lblDBViewTitle->Caption(), "Inventory Detail");
+  EXPECT_EQ(PaneUi(MainPane()).txtDBDescription->text().toStdString(), "     List of total files on all drives");
 
   // A missing summary when a count is clicked: the same, then the list.
   MainPane().btnSelInventory_Click();
   drives.Remove(Files().gInvSumFile);
   boxes.Answer(platform::vbOK);
-  ClickCell(*w, 2, 3);
+  ClickCell(2, 3);
   ASSERT_EQ(boxes.shown().size(), 2u);
   EXPECT_EQ(boxes.shown()[1].text,
             "Cannot find inventory summary file C:\\app\\data\\invsum.dat.\n\r"
             "Tolvan will now scan your system for audio files and update the inventory records.");
-  EXPECT_EQ(Listed(*w), Lines{"|D:|\\fresh.wav|\\fresh.wav"});
+  EXPECT_EQ(Listed(), Lines{"|D:|\\fresh.wav|\\fresh.wav"});
   EXPECT_TRUE(drives.Exists(Files().gInvSumFile));
 }
 
@@ -620,15 +613,15 @@ TEST_P(DriveDetail, ShowsTheVolumeFacts) {
   WriteMatchingInventory();
   if (GetParam().volume) facts.volumes['D'] = *GetParam().volume;
   if (GetParam().space) facts.spaces['D'] = *GetParam().space;
-  auto w = Open();
-  ClickCell(*w, 2, 0);
-  EXPECT_EQ(PaneUi(w->Pane()).lblDBViewTitle->Caption(), "Drive Detail");
-  EXPECT_EQ(PaneUi(w->Pane()).txtDBDescription->text().toStdString(), "     Volume information for drive D:");
+  Open();
+  ClickCell(2, 0);
+  EXPECT_EQ(PaneUi(MainPane()).lblDBViewTitle->Caption(), "Drive Detail");
+  EXPECT_EQ(PaneUi(MainPane()).txtDBDescription->text().toStdString(), "     Volume information for drive D:");
   EXPECT_EQ(ViewName(PaneDb(MainPane()).gViewMode), "Drive");
-  platform::FlexGrid& g = Grid(*w);
+  platform::FlexGrid& g = Grid();
   ASSERT_EQ(g.Rows(), 8);
   ASSERT_EQ(g.Cols(), 3);
-  EXPECT_EQ(Row(*w, 0), (Lines{" ", "", " "}));
+  EXPECT_EQ(Row(0), (Lines{" ", "", " "}));
   Lines captions, spacer, values;
   for (int r = 1; r <= 7; ++r) {
     captions.push_back(g.TextMatrix(r, 0));
@@ -642,10 +635,10 @@ TEST_P(DriveDetail, ShowsTheVolumeFacts) {
             (Lines{"Drive:", "Volume Name:", "Serial Number:", "File System:", "Size:", "Free:", "% Used:"}));
   EXPECT_EQ(spacer, Lines(7, ""));
   EXPECT_EQ(values, GetParam().values);
-  EXPECT_EQ(PaneUi(w->Pane()).lblDBStatus1->Caption().toStdString(), GetParam().status);
+  EXPECT_EQ(PaneUi(MainPane()).lblDBStatus1->Caption().toStdString(), GetParam().status);
   EXPECT_EQ(g.Height(), 9 * 240);
   EXPECT_EQ(g.ColAlignment(0), 7);
-  ExpectLook(PaneUi(w->Pane()).btnSelDetail, kSkinText, kSkinBack, "Detail tab current");
+  ExpectLook(PaneUi(MainPane()).btnSelDetail, kSkinText, kSkinBack, "Detail tab current");
   EXPECT_EQ(platform::ScreenPointer(), 0);
 }
 
@@ -668,13 +661,13 @@ TEST_F(Pane, UpdateReadsTheDriveAgain) {
   WriteMatchingInventory();
   facts.volumes['C'] = {"Before", 1, "EXT4"};
   facts.spaces['C'] = {1024, 2048, 1024};
-  auto w = Open();
-  ClickCell(*w, 1, 1);
-  EXPECT_EQ(Grid(*w).TextMatrix(2, 2), "Before");
+  Open();
+  ClickCell(1, 1);
+  EXPECT_EQ(Grid().TextMatrix(2, 2), "Before");
   facts.volumes['C'] = {"After", 1, "EXT4"};
   MainPane().btnUpdate_Click();
-  EXPECT_EQ(Grid(*w).TextMatrix(2, 2), "After");
-  ExpectLook(PaneUi(w->Pane()).btnUpdate, kSkinBack, kSkinText, "Update at rest");
+  EXPECT_EQ(Grid().TextMatrix(2, 2), "After");
+  ExpectLook(PaneUi(MainPane()).btnUpdate, kSkinBack, kSkinText, "Update at rest");
   MainPane().btnSelInventory_Click();
   MainPane().btnSelDetail_Click();
   EXPECT_EQ(ViewName(PaneDb(MainPane()).gViewMode), "Drive") << "the Detail tab goes back to the drive";
@@ -693,17 +686,17 @@ class PlayButton : public Pane, public ::testing::WithParamInterface<PlayCase> {
 
 TEST_P(PlayButton, IsTakenAwayUnlessAFileIsPlaying) {
   WriteMatchingInventory();
-  auto w = Open();
-  PaneTestAccess::ShowPlayButton(w->Pane(), "Play");
-  PaneUi(w->Pane()).btnPlay->setEnabled(true);
-  GetParam().view(w->Pane());
-  EXPECT_EQ(PaneUi(w->Pane()).btnPlay->Caption(), "");
-  EXPECT_FALSE(PaneUi(w->Pane()).btnPlay->isEnabled());
-  PaneTestAccess::ShowPlayButton(w->Pane(), "Stop");
-  PaneUi(w->Pane()).btnPlay->setEnabled(true);
-  GetParam().view(w->Pane());
-  EXPECT_EQ(PaneUi(w->Pane()).btnPlay->Caption(), "Stop");
-  EXPECT_TRUE(PaneUi(w->Pane()).btnPlay->isEnabled());
+  Open();
+  PaneTestAccess::ShowPlayButton(MainPane(), "Play");
+  PaneUi(MainPane()).btnPlay->setEnabled(true);
+  GetParam().view(MainPane());
+  EXPECT_EQ(PaneUi(MainPane()).btnPlay->Caption(), "");
+  EXPECT_FALSE(PaneUi(MainPane()).btnPlay->isEnabled());
+  PaneTestAccess::ShowPlayButton(MainPane(), "Stop");
+  PaneUi(MainPane()).btnPlay->setEnabled(true);
+  GetParam().view(MainPane());
+  EXPECT_EQ(PaneUi(MainPane()).btnPlay->Caption(), "Stop");
+  EXPECT_TRUE(PaneUi(MainPane()).btnPlay->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, PlayButton,
