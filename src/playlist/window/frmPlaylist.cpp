@@ -4,7 +4,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCursor>
 #include <QDrag>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -13,11 +12,9 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
-#include <QToolTip>
 #include <QWindow>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 #include "analysis/durationprobe.h"
@@ -28,6 +25,7 @@
 #include "windows/shareddata.h"
 #include "windows/skin.h"
 #include "windows/helppages.h"
+#include "windows/playercontrols.h"
 #include "windows/printout.h"
 #include "platform/core/clock.h"
 #include "platform/core/codepage.h"
@@ -56,12 +54,6 @@ constexpr int kWindowWidth = 712;
 // Room below the track grid's tallest height for its sideways scroll bar.
 constexpr int kWindowHeight = 428;
 constexpr const char* kRowDragFormat = "application/x-tolvan-track-row";
-
-// Progress bars count milliseconds, so that short tracks move smoothly.
-int Milliseconds(double seconds) {
-  if (!std::isfinite(seconds) || seconds <= 0) return 0;
-  return static_cast<int>(std::min(seconds * 1000.0, static_cast<double>(INT_MAX)));
-}
 
 QPushButton* PictureButton(QWidget* parent, const char* tooltip, int x, int y, int w, int h) {
   auto* b = new platform::Button(parent);
@@ -717,14 +709,7 @@ void frmPlaylist::grdPlaylistInventory_MouseMove(int, int, int, int Y) {
 
 // ---- Volume
 
-void frmPlaylist::sldPlaylist_Scroll() {
-  const int value = sldPlaylist->value();
-  mpPlaylist->SetVolume(value);
-  const int db = static_cast<int>(std::floor(value / 100.0));
-  const QString tip = QString::number(db) + "dB";
-  sldPlaylist->setToolTip(tip);
-  if (sldPlaylist->isSliderDown()) QToolTip::showText(QCursor::pos(), tip, sldPlaylist);
-}
+void frmPlaylist::sldPlaylist_Scroll() { ApplySliderVolume(*sldPlaylist, *mpPlaylist); }
 
 void frmPlaylist::sldPlaylist_MouseUp() { grdListDetail->setFocus(); }
 
