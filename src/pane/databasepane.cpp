@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "datafiles/userdb.h"
-#include "platform/core/clock.h"
 #include "platform/core/codepage.h"
 #include "platform/core/drives.h"
 #include "platform/core/errors.h"
@@ -491,13 +490,8 @@ void DatabasePane::btnPrint_Click() {
 
   try {
     platform::Printer& printer = platform::Printers();
-    PrintPrintoutHead(printer, platform::vbPRORPortrait, "Audio Database Report - Tolvan Audio Manager",
-                      platform::ShortDate(platform::CurrentClock().Now()), false);
-    printer.SetFontSize(14);
-    printer.SetFontBold(true);
-    printer.PrintLine({PrintItem::Direct(Text(lblDBViewTitle))});
-    printer.SetFontSize(10);
-    printer.PrintLine({PrintItem::Direct(txtDBDescription->text().toStdString())});
+    PrintListingHead(printer, "Audio Database Report - Tolvan Audio Manager", Text(lblDBViewTitle),
+                     txtDBDescription->text().toStdString());
     printer.PrintLine({});
     if (ShowsFileDetail()) {
       bool first = true;

@@ -27,7 +27,6 @@
 #include "windows/helppages.h"
 #include "windows/playercontrols.h"
 #include "windows/printout.h"
-#include "platform/core/clock.h"
 #include "platform/core/codepage.h"
 #include "platform/core/errors.h"
 #include "platform/core/filedialogs.h"
@@ -547,13 +546,8 @@ void frmPlaylist::btnPrint_Click() {
   platform::DoEvents();
   try {
     platform::Printer& printer = platform::Printers();
-    PrintPrintoutHead(printer, platform::vbPRORPortrait, "Playlist Listing - Tolvan Audio Manager",
-                      platform::ShortDate(platform::CurrentClock().Now()), false);
-    printer.SetFontSize(14);
-    printer.SetFontBold(true);
-    printer.PrintLine({PrintItem::Direct(lblPlaylistDetailTitle->Caption().toStdString())});
-    printer.SetFontSize(10);
-    printer.PrintLine({PrintItem::Direct(lblPlaylistName->Caption().toStdString())});
+    PrintListingHead(printer, "Playlist Listing - Tolvan Audio Manager", lblPlaylistDetailTitle->Caption().toStdString(),
+                     lblPlaylistName->Caption().toStdString());
     printer.PrintLine({PrintItem::Direct("# of Tracks: " + lblTotalTracks->Caption().toStdString()),
                        PrintItem::Zone("Total Time: " + lblTotalTime->Caption().toStdString())});
     printer.PrintLine({});
