@@ -469,9 +469,7 @@ void frmPlaylist::btnSaveList_Click() {
   for (int i = 0; i < g.Rows(); ++i) {
     if (g.TextMatrix(i, 1) == s.gSavePlaylistPath) {
       g.SetRow(i);
-      g.SetCol(0);
-      g.SetCellBackColor(kNavy);
-      g.SetCellForeColor(kWhite);
+      HighlightPlaylistRow(g);
       g.SetTopRow(i);
     }
   }
@@ -682,9 +680,7 @@ void frmPlaylist::grdPlaylistInventory_MouseDown(int Button, int, int, int) {
     for (int r = 0; r < g.Rows(); ++r) {
       if (!current.empty() && g.TextMatrix(r, 1) == current) {
         g.SetRow(r);
-        g.SetCol(0);
-        g.SetCellBackColor(kNavy);
-        g.SetCellForeColor(kWhite);
+        HighlightPlaylistRow(g);
       }
     }
     return;
