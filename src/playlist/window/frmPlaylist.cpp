@@ -33,6 +33,7 @@
 #include "platform/core/files.h"
 #include "platform/core/msgbox.h"
 #include "platform/core/printer.h"
+#include "platform/qt/dropdata.h"
 #include "platform/qt/eventpump.h"
 #include "platform/qt/grid.h"
 #include "platform/qt/mediaplayer_qt.h"
@@ -265,11 +266,7 @@ void frmPlaylist::HookTrackGridDrops() {
       case QEvent::DragMove: {
         auto* d = static_cast<QDropEvent*>(e);
         const QMimeData* m = d->mimeData();
-        if (m->hasFormat(kRowDragFormat) || m->hasText() || m->hasUrls()) {
-          d->acceptProposedAction();
-        } else {
-          d->ignore();
-        }
+        platform::AnswerDrag(*d, m->hasFormat(kRowDragFormat) || m->hasText() || m->hasUrls());
         return true;
       }
       case QEvent::Drop: {
