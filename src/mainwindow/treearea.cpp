@@ -221,7 +221,7 @@ void TreeArea::tvwGroups_OLEDragDrop(const QMimeData& Data) {
   if (drop.kind == TreeDrop::Nothing) return;
   if (drop.kind == TreeDrop::OffDrive) {
     platform::MsgBox("The dropped file " + std::string("\"") + drop.path + "\" is not on any drive Tolvan knows." +
-                         std::string(platform::vbLf) + std::string(platform::vbCr) +
+                         platform::LfCr() +
                          "Only files on Tolvan's drives can be added to a group.",
                      platform::vbExclamation, "File Not Added");
     return;
