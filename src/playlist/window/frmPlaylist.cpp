@@ -55,14 +55,6 @@ constexpr int kWindowWidth = 712;
 constexpr int kWindowHeight = 428;
 constexpr const char* kRowDragFormat = "application/x-tolvan-track-row";
 
-QPushButton* PictureButton(QWidget* parent, const char* tooltip, int x, int y, int w, int h) {
-  auto* b = new platform::Button(parent);
-  b->setToolTip(tooltip);
-  b->setGeometry(x, y, w, h);
-  b->setFocusPolicy(Qt::NoFocus);
-  return b;
-}
-
 Label* SkinLabel(QWidget* parent, int x, int y, int w, const QString& caption = {}, int h = 18) {
   auto* l = new Label(parent, caption);
   l->setGeometry(x, y, w, h);
@@ -138,9 +130,9 @@ void frmPlaylist::Build() {
   grdPlaylistInventory->SetForeColorFixed(0);
   grdPlaylistInventory->SetForeColorSel(0);
 
-  btnNewList = PictureButton(this, "Create new playlist", 340, 28, 38, 38);
-  btnSaveList = PictureButton(this, "Save playlist", 384, 28, 38, 38);
-  btnDeleteList = PictureButton(this, "Delete playlist", 428, 28, 38, 38);
+  btnNewList = platform::PictureButton(this, "Create new playlist", {340, 28, 38, 38}, Qt::NoFocus);
+  btnSaveList = platform::PictureButton(this, "Save playlist", {384, 28, 38, 38}, Qt::NoFocus);
+  btnDeleteList = platform::PictureButton(this, "Delete playlist", {428, 28, 38, 38}, Qt::NoFocus);
   btnPrint = SkinLabel(this, 478, 36, 50, "Print", 22);
   btnPrint->setAlignment(Qt::AlignCenter);
   btnPrint->SetBorder(true);
@@ -148,17 +140,17 @@ void frmPlaylist::Build() {
   lblUnsavedEdit->SetForeColor(skin::kChanged);
   lblUnsavedEdit->hide();
 
-  btnHelp = PictureButton(this, "Help Index", 606, 8, 30, 30);
-  btnMinimize = PictureButton(this, "Minimize", 640, 8, 30, 30);
-  btnExit = PictureButton(this, "Exit Playlist Editor", 674, 8, 30, 30);
+  btnHelp = platform::PictureButton(this, "Help Index", {606, 8, 30, 30}, Qt::NoFocus);
+  btnMinimize = platform::PictureButton(this, "Minimize", {640, 8, 30, 30}, Qt::NoFocus);
+  btnExit = platform::PictureButton(this, "Exit Playlist Editor", {674, 8, 30, 30}, Qt::NoFocus);
 
   // The player: transport, progress, volume, status.
   const int ty = 118;
-  btnRev = PictureButton(this, "Previous Track", 14, ty, 36, 28);
-  btnPlay = PictureButton(this, "Play", 54, ty, 36, 28);
-  btnPause = PictureButton(this, "Pause", 94, ty, 36, 28);
-  btnStop = PictureButton(this, "Stop", 134, ty, 36, 28);
-  btnFwd = PictureButton(this, "Next Track", 174, ty, 36, 28);
+  btnRev = platform::PictureButton(this, "Previous Track", {14, ty, 36, 28}, Qt::NoFocus);
+  btnPlay = platform::PictureButton(this, "Play", {54, ty, 36, 28}, Qt::NoFocus);
+  btnPause = platform::PictureButton(this, "Pause", {94, ty, 36, 28}, Qt::NoFocus);
+  btnStop = platform::PictureButton(this, "Stop", {134, ty, 36, 28}, Qt::NoFocus);
+  btnFwd = platform::PictureButton(this, "Next Track", {174, ty, 36, 28}, Qt::NoFocus);
   lblPlayStatus = SkinLabel(this, 220, ty + 5, 60, {});
   lblPlayStatus->hide();
   pbrPlayFile = new PlaylistProgress(this);
