@@ -36,7 +36,6 @@
 #include "pane/dbviewer.h"
 #include "inventory/folderscan.h"
 #include "inventory/orphans.h"
-#include "main/declarations.h"
 #include "mainwindow/frmLauncher.h"
 #include "offscreen.h"
 #include "platform/core/drives.h"
@@ -45,6 +44,7 @@
 #include "support/fake_mediaplayer.h"
 #include "support/pane_access.h"
 #include "support/launcher_access.h"
+#include "windows/shareddata.h"
 #include "times_reporter.h"
 #include "verdicts.h"
 
@@ -131,6 +131,7 @@ struct World {
   std::string work;
   QuietBoxes boxes;
   testing_support::FakeMediaPlayer player;
+  ProgramState program;
   std::unique_ptr<frmLauncher> window;
 
   World() {
@@ -140,9 +141,9 @@ struct World {
     fs::create_directories(work + "/c/list");
     platform::SetDriveMap(platform::DriveMap({{'C', work + "/c"}, {'D', tree}}));
     platform::SetMessageBoxes(&boxes);
-    App().decl.gAppPath = "C:\\app\\";
+    program.decl.gAppPath = "C:\\app\\";
     UseData("C:\\app\\data\\");
-    window = std::make_unique<frmLauncher>(&player, App());
+    window = std::make_unique<frmLauncher>(&player, program);
     MakeListing();
   }
   ~World() {
@@ -153,7 +154,7 @@ struct World {
     }
     fs::remove_all(work, ec);
   }
-  void UseData(const std::string& dataPath) { App().decl.files = datafiles::DataFileNames::InFolder(dataPath); }
+  void UseData(const std::string& dataPath) { program.decl.files = datafiles::DataFileNames::InFolder(dataPath); }
 
   // C:\list\: an inventory.dat of a million lines and a userdb.dat of 10,000 notes, half of
   // them on listed files.
@@ -229,7 +230,7 @@ void BM_Scan(benchmark::State& state) {
 void BM_Update(benchmark::State& state) {
   World& w = TheWorld();
   w.UseData("C:\\app\\data\\");
-  App().io.prefs.gEnableEmbedded = 0;
+  w.program.io.prefs.gEnableEmbedded = 0;
   for (auto _ : state) PaneOf(*w.window).UpdateInventory();
   const auto total = PaneDb(PaneOf(*w.window)).summary.gTypeTotals[0];
   state.counters["total"] = static_cast<double>(total);
@@ -242,7 +243,7 @@ void BM_Update(benchmark::State& state) {
   }
   std::size_t lines = 0;
   if (!ec) {
-    datafiles::InventoryReader reader(App().decl.files.gInventoryFile);
+    datafiles::InventoryReader reader(w.program.decl.files.gInventoryFile);
     datafiles::InventoryLine line;
     while (reader.Next(line, 4)) ++lines;
   }
@@ -275,7 +276,7 @@ void BM_OrphanSearch(benchmark::State& state) {
   w.UseData("C:\\list\\");
   datafiles::Preferences prefs;
   ReconcileDBState reconcile;
-  for (auto _ : state) inventory::FindOrphanedRecords(App().decl.files, prefs, reconcile);
+  for (auto _ : state) inventory::FindOrphanedRecords(w.program.decl.files, prefs, reconcile);
   state.counters["orphans"] = static_cast<double>(reconcile.gOrphanRecordCount);
   w.UseData("C:\\app\\data\\");
   gVerdicts.Check(state, "the orphan search found " + std::to_string(reconcile.gOrphanRecordCount) + " orphans of " +

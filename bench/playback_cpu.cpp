@@ -36,7 +36,6 @@
 #include "analysis/durationprobe.h"
 #include "datafiles/prefs.h"
 #include "windows/datafilesteps.h"
-#include "main/declarations.h"
 #include "mainwindow/frmLauncher.h"
 #include "platform/core/drives.h"
 #include "platform/qt/mediaplayer_qt.h"
@@ -45,6 +44,7 @@
 #include "support/fake_audio_sink.h"
 #include "support/player_access.h"
 #include "support/launcher_access.h"
+#include "windows/shareddata.h"
 #include "verdicts.h"
 
 namespace {
@@ -217,7 +217,7 @@ int main(int argc, char** argv) {
   platform::SetPrinter(&printer);
   platform::QtMediaPlayer player{analysis::ProbeDurationHost};
 
-  ProgramState& state = App();
+  ProgramState state;
   state.decl.gAppPath = "C:\\app\\";
   state.decl.files = datafiles::DataFileNames::InFolder("C:\\app\\data\\");
   state.decl.gRebuildInventory = true;  // the first view builds the inventory without asking
@@ -228,7 +228,7 @@ int main(int argc, char** argv) {
   datafilesteps::SavePreferences(state.decl.files, datafiles::Preferences());
   datafilesteps::SaveTapdeckPresets(state.decl.files, presets);
 
-  frmLauncher window(&player, App());
+  frmLauncher window(&player, state);
   window.Form_Load();
   window.show();
 

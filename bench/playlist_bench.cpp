@@ -19,7 +19,6 @@
 #include "datafiles/datafilenames.h"
 #include "datafiles/inventoryfiles.h"
 #include "datafiles/inventoryline.h"
-#include "main/declarations.h"
 #include "mainwindow/frmLauncher.h"
 #include "offscreen.h"
 #include "platform/core/drives.h"
@@ -32,6 +31,7 @@
 #include "support/pane_access.h"
 #include "support/temp_drives.h"
 #include "support/launcher_access.h"
+#include "windows/shareddata.h"
 
 using testing_support::State;
 using testing_support::Ui;
@@ -93,7 +93,8 @@ int main(int argc, char** argv) {
   drives.Write("C:\\Lists\\first1000.m3u", list1000);
   drives.Write("C:\\Lists\\all10000.m3u", list10000);
 
-  Declarations& decl = App().decl;
+  ProgramState program;
+  Declarations& decl = program.decl;
   decl.gAppPath = "C:\\app\\";
   decl.files = datafiles::DataFileNames::InFolder("C:\\app\\data\\");
   drives.MakeFolder("C:\\app\\data\\");
@@ -104,7 +105,7 @@ int main(int argc, char** argv) {
   drives.Write(decl.files.gInventoryFile, inventory);
   // The playlist editor keeps the main window's database pane in step with its lists.
   testing_support::FakeMediaPlayer mainPlayer;
-  frmLauncher main(&mainPlayer, App());
+  frmLauncher main(&mainPlayer, program);
   DatabasePane& pane = PaneOf(main);
   PaneDb(pane).summary.gTypeTotals[datafiles::kLists] = 3;
 

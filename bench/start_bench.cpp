@@ -24,7 +24,6 @@
 #include "datafiles/inventoryline.h"
 #include "datafiles/prefs.h"
 #include "inventory/driveconfig.h"
-#include "main/declarations.h"
 #include "main/frmSplash.h"
 #include "mainwindow/frmLauncher.h"
 #include "pane/databasepane.h"
@@ -35,6 +34,7 @@
 #include "support/fake_mediaplayer.h"
 #include "support/pane_access.h"
 #include "support/launcher_access.h"
+#include "windows/shareddata.h"
 #include "times_reporter.h"
 #include "verdicts.h"
 
@@ -84,6 +84,8 @@ struct World {
   std::int64_t lines;
   CountedBoxes boxes;
   testing_support::FakeMediaPlayer player;
+  // The program's state, made afresh for each start as the program makes it once.
+  ProgramState program;
 
   explicit World(std::int64_t n) : lines(n) {
     char templ[] = "/tmp/tolvan-start-bench-XXXXXX";
@@ -93,7 +95,7 @@ struct World {
     platform::SetDriveMap(platform::DriveMap({{'C', work + "/c"}, {'D', work + "/d"}}));
     platform::SetMessageBoxes(&boxes);
     Reset();
-    const datafiles::DataFileNames& files = App().decl.files;
+    const datafiles::DataFileNames& files = program.decl.files;
     WriteHost(Host(files.gPrefsFile), datafiles::PrefsLine(datafiles::Preferences()));
     WriteHost(Host(files.gPresetFile), datafiles::PresetLines(datafiles::Presets()));
 
@@ -138,10 +140,10 @@ struct World {
     }
     fs::remove_all(work, ec);
   }
-  static void Reset() {
-    App() = ProgramState{};
-    App().decl.gAppPath = "C:\\app\\";
-    App().decl.files = datafiles::DataFileNames::InFolder("C:\\app\\data\\");
+  void Reset() {
+    program = ProgramState{};
+    program.decl.gAppPath = "C:\\app\\";
+    program.decl.files = datafiles::DataFileNames::InFolder("C:\\app\\data\\");
   }
   static std::string Host(const std::string& dos) { return *platform::CurrentDriveMap().ToHost(dos); }
 };
@@ -149,8 +151,8 @@ struct World {
 // One start: the splash's tick opens the main window, whose load draws the System Inventory;
 // the events that follow paint it. Returns the totals row's Total as drawn.
 std::string Start(World& w, std::unique_ptr<frmLauncher>& window) {
-  frmSplash splash(App(), [&] {
-    window = std::make_unique<frmLauncher>(&w.player, App());
+  frmSplash splash(w.program, [&] {
+    window = std::make_unique<frmLauncher>(&w.player, w.program);
     window->Form_Load();
     window->show();
   });
@@ -180,7 +182,7 @@ void Enter(World& w) {
 bool TimedStart(benchmark::State& state, World& w, const std::function<void()>& prepare = {},
                 const std::function<bool()>& check = {}, const char* checkFails = "") {
   state.PauseTiming();
-  World::Reset();
+  w.Reset();
   if (prepare) prepare();
   std::unique_ptr<frmLauncher> window;
   state.ResumeTiming();
@@ -201,7 +203,7 @@ void BM_Start(benchmark::State& state) {
   for (auto _ : state) {
     if (!TimedStart(state, w)) return;
   }
-  const datafiles::DataFileNames& files = App().decl.files;
+  const datafiles::DataFileNames& files = w.program.decl.files;
   gVerdicts.Check(state, std::to_string(w.boxes.shown) + " message box(es) during the starts", w.boxes.shown == 0);
   gVerdicts.Check(state, "the start changed inventory.dat", ReadHost(World::Host(files.gInventoryFile)) == w.inventoryBytes);
   gVerdicts.Check(state, "the start changed invsum.dat", ReadHost(World::Host(files.gInvSumFile)) == w.summaryBytes);
@@ -214,8 +216,8 @@ BENCHMARK(BM_Start)->Arg(1)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRea
 void BM_StartRecount(benchmark::State& state) {
   World& w = WorldOf(state.range(0));
   Enter(w);
-  const std::string inventoryHost = World::Host(App().decl.files.gInventoryFile);
-  const std::string summaryHost = World::Host(App().decl.files.gInvSumFile);
+  const std::string inventoryHost = World::Host(w.program.decl.files.gInventoryFile);
+  const std::string summaryHost = World::Host(w.program.decl.files.gInvSumFile);
   const auto behind = [&] {
     fs::last_write_time(summaryHost, fs::last_write_time(inventoryHost) - std::chrono::seconds(1));
   };

@@ -12,21 +12,13 @@ static void InitHelpPictures() { Q_INIT_RESOURCE(help); }
 
 namespace {
 
+using platform::PictureButton;
+using platform::PlaceInTwips;
+using platform::TwipsRect;
 using platform::TwipsToPixels;
 
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint32_t kBlack = 0;
-
-void Place(QWidget* w, int left, int top, int width, int height) {
-  w->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-}
-
-QPushButton* PictureButton(QWidget* parent, const char* tip, int left, int top, int width, int height) {
-  auto* b = new platform::Button(parent);
-  b->setToolTip(tip);
-  Place(b, left, top, width, height);
-  return b;
-}
 
 }  // namespace
 
@@ -43,9 +35,9 @@ frmHelp::frmHelp(QWidget* parent) : QWidget(parent) {
   face.setPointSizeF(8.25);
   setFont(face);
 
-  btnBack = PictureButton(this, "Back", 120, 120, 1095, 375);
-  btnFwd = PictureButton(this, "Forward", 1200, 120, 1095, 375);
-  btnIndex = PictureButton(this, "Disply Help index", 2400, 120, 1215, 375);
+  btnBack = PictureButton(this, "Back", TwipsRect(120, 120, 1095, 375));
+  btnFwd = PictureButton(this, "Forward", TwipsRect(1200, 120, 1095, 375));
+  btnIndex = PictureButton(this, "Disply Help index", TwipsRect(2400, 120, 1215, 375));
 
   lblHelpTitleLabel = new platform::Label(this, "Title:");
   lblHelpTitleLabel->SetBackColor(skin::kFormGrey);
@@ -53,23 +45,23 @@ frmHelp::frmHelp(QWidget* parent) : QWidget(parent) {
   QFont bold = lblHelpTitleLabel->font();
   bold.setBold(true);
   lblHelpTitleLabel->setFont(bold);
-  Place(lblHelpTitleLabel, 3720, 195, 495, 255);
+  PlaceInTwips(lblHelpTitleLabel, 3720, 195, 495, 255);
 
   lblHelpTitle = new platform::Label(this);
   lblHelpTitle->setTextFormat(Qt::PlainText);  // a page's title is text, never markup
   lblHelpTitle->SetBackColor(kWhite);
   lblHelpTitle->SetForeColor(kBlack);
   lblHelpTitle->setIndent(3);
-  Place(lblHelpTitle, 4200, 150, 4575, 270);
+  PlaceInTwips(lblHelpTitle, 4200, 150, 4575, 270);
 
-  btnPrint = PictureButton(this, "Print", 8880, 120, 855, 375);
+  btnPrint = PictureButton(this, "Print", TwipsRect(8880, 120, 855, 375));
 
   wbrHelpScreen = new help::HelpBrowser(this);
   wbrHelpScreen->setFont(pageFont);
   wbrHelpScreen->setFocusPolicy(Qt::ClickFocus);  // not a tab stop
-  Place(wbrHelpScreen, 120, 600, 9615, 7395);
+  PlaceInTwips(wbrHelpScreen, 120, 600, 9615, 7395);
 
-  btnExit = PictureButton(this, "Exit Help", 9000, 8100, 735, 375);
+  btnExit = PictureButton(this, "Exit Help", TwipsRect(9000, 8100, 735, 375));
 
   setTabOrder(btnBack, btnFwd);
   setTabOrder(btnFwd, btnIndex);

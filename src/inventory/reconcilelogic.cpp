@@ -13,8 +13,7 @@ namespace inventory {
 namespace {
 
 using datafiles::UserDBRecord;
-
-std::string Br() { return std::string(platform::vbLf) + std::string(platform::vbCr); }
+using platform::LfCr;
 
 std::string_view FileNameOf(std::string_view path) {
   const std::size_t slash = path.rfind('\\');
@@ -90,7 +89,7 @@ LinkKind LinkKindOf(std::string_view orphan, std::string_view target) {
 }
 
 LinkQuestion AllOrphansQuestion(LinkKind kind) {
-  const std::string br = Br();
+  const std::string br = LfCr();
   if (kind == LinkKind::Drive) {
     return {"Drive letter change",
             "The file appears to have changed location by drive letter only." + br +
@@ -217,7 +216,7 @@ datafiles::NoteDeleteOutcome DeleteOrphanNote(const datafiles::DataFileNames& fi
 }
 
 std::string DeleteQuestionText(std::string_view path, const std::array<std::string, 5>& selectedLabels) {
-  const std::string br = Br();
+  const std::string br = LfCr();
   std::string text = "You are about to permanently delete the following record:" + br + br + std::string(path) + br + br;
   for (const std::string& label : selectedLabels) text += label + br;
   text += br + "Are you sure you want to delete this information?" + br;
@@ -225,12 +224,12 @@ std::string DeleteQuestionText(std::string_view path, const std::array<std::stri
 }
 
 std::string OrphansRemainText() {
-  return "There are still orphaned records in your database." + Br() + Br() +
+  return "There are still orphaned records in your database." + LfCr() + LfCr() +
          "Are you sure you want to close the Reconcile form?";
 }
 
 std::string ReconcilingLaterText() {
-  const std::string br = Br(), q = "\"";
+  const std::string br = LfCr(), q = "\"";
   return "You may finish reconciling your database anytime later" + br + "by clicking the " + q + "Tools/Preferences" +
          q + " button" + br + "and selecting " + q + "Reconcile Database" + q + " from the tools screen.";
 }

@@ -78,8 +78,7 @@ void frmSplash::timHoldSplash_Timer() {
         return;
       }
       done_ = true;
-      platform::MsgBox("Tolvan cannot read its data folder " + decl.files.gDataPath + "." +
-                           std::string(platform::vbLf) + std::string(platform::vbCr) +
+      platform::MsgBox("Tolvan cannot read its data folder " + decl.files.gDataPath + "." + platform::LfCr() +
                            "Check that the folder exists and can be read. Tolvan will now close.",
                        platform::vbCritical, "Data Folder Missing");
       close();

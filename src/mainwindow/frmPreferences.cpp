@@ -52,8 +52,6 @@ QPushButton* Button(QWidget* parent, const char* caption, int x, int y, int w, i
   return b;
 }
 
-std::string LfCr() { return std::string(platform::vbLf) + std::string(platform::vbCr); }
-
 }  // namespace
 
 frmPreferences::frmPreferences(QWidget* parent, ProgramState& app, PreferencesHost& host)
@@ -271,7 +269,7 @@ bool frmPreferences::Commit(bool apply) {
   const datafiles::Preferences stored = prefs;
   const bool rescanStored = state.gRescanPending;
   if (chkEnableEmbedded->Value() == 1 && prefs.gEnableEmbedded == 0) {
-    const std::string br = LfCr(), q = "\"";
+    const std::string br = platform::LfCr(), q = "\"";
     const int answer = platform::MsgBox(
         "The database search option " + q + "Embedded Info" + q + " has been newly selected. This will require" + br +
             "re-scanning your system inventory to include the embedded info from all your audio files." + br + br +

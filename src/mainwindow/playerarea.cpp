@@ -1,19 +1,16 @@
 // The player area: playback of presets and of tree entries, the status, the timed reset, the
 // volume.
 #include <QApplication>
-#include <QCursor>
 #include <QEvent>
-#include <QToolTip>
 
 #include <algorithm>
-#include <climits>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "windows/shareddata.h"
 #include "windows/eventhook.h"
 #include "windows/playduration.h"
+#include "windows/playercontrols.h"
 #include "mainwindow/playerarea.h"
 #include "mainwindow/presetloop.h"
 #include "mainwindow/toolbutton.h"
@@ -38,12 +35,6 @@ constexpr std::uint32_t kLoopingColor = platform::RGB(255, 128, 64);
 constexpr std::uint32_t kEndedColor = platform::RGB(0, 192, 0);
 constexpr std::uint32_t kStoppedColor = platform::RGB(228, 0, 0);
 constexpr std::uint32_t kIdleColor = platform::RGB(1, 61, 71);
-
-// The progress bar counts milliseconds, so that short files move smoothly too.
-int Milliseconds(double seconds) {
-  if (!std::isfinite(seconds) || seconds <= 0) return 0;
-  return static_cast<int>(std::min(seconds * 1000.0, static_cast<double>(INT_MAX)));
-}
 
 }  // namespace
 
@@ -289,15 +280,7 @@ void PlayerArea::timPlayStopped_Timer() {
   state_.gStopRequested = false;
 }
 
-void PlayerArea::sldPlayer_Scroll() {
-  const int value = sldPlayer->value();
-  mpPlayer->SetVolume(value);
-  // Down to the next lower whole decibel: -2550 reads -26dB.
-  const int db = static_cast<int>(std::floor(value / 100.0));
-  const QString tip = QString::number(db) + "dB";
-  sldPlayer->setToolTip(tip);
-  if (sldPlayer->isSliderDown()) QToolTip::showText(QCursor::pos(), tip, sldPlayer);
-}
+void PlayerArea::sldPlayer_Scroll() { ApplySliderVolume(*sldPlayer, *mpPlayer); }
 
 void PlayerArea::sldPlayer_MouseUp() { host_.FocusTree(); }
 

@@ -69,21 +69,14 @@ void PresetBank::Wire() {
         case QEvent::DragEnter:
         case QEvent::DragMove: {
           auto* d = static_cast<QDropEvent*>(e);
-          if (platform::OffersDroppedPath(d->mimeData())) {
-            d->acceptProposedAction();
-          } else {
-            d->ignore();
-          }
+          platform::AnswerDrag(*d, platform::OffersDroppedPath(d->mimeData()));
           return true;
         }
         case QEvent::Drop: {
           auto* d = static_cast<QDropEvent*>(e);
           // The editor opens once the drop is over, so that the other program is not kept
           // waiting on a modal window.
-          auto copy = std::make_shared<QMimeData>();
-          if (const QMimeData* data = d->mimeData()) {
-            for (const QString& format : data->formats()) copy->setData(format, data->data(format));
-          }
+          auto copy = platform::KeptDropData(d->mimeData());
           d->acceptProposedAction();
           QTimer::singleShot(0, this, [this, n, copy] { btnPreset_OLEDragDrop(n, *copy); });
           return true;

@@ -143,8 +143,7 @@ bool TapdeckEditor::Commit(bool apply) {
     if (path.empty()) continue;
     const platform::FileProbe probe = platform::FileLen(path);
     if (probe.error == platform::errFileNotFound || probe.error == platform::errPathNotFound) {
-      const std::string breaks = std::string(platform::vbLf) + std::string(platform::vbCr) +
-                                 std::string(platform::vbLf) + std::string(platform::vbCr);
+      const std::string breaks = platform::LfCr() + platform::LfCr();
       platform::MsgBox("The following Tap Deck position and file path " + breaks + std::to_string(row.n) + ":  " +
                            path + breaks + "is not valid. Check the path and file name for accuracy.",
                        platform::vbExclamation, "File Not Found");

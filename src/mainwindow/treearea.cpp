@@ -220,7 +220,7 @@ void TreeArea::tvwGroups_OLEDragDrop(const QMimeData& Data) {
   if (drop.kind == TreeDrop::Nothing) return;
   if (drop.kind == TreeDrop::OffDrive) {
     platform::MsgBox("The dropped file " + std::string("\"") + drop.path + "\" is not on any drive Tolvan knows." +
-                         std::string(platform::vbLf) + std::string(platform::vbCr) +
+                         platform::LfCr() +
                          "Only files on Tolvan's drives can be added to a group.",
                      platform::vbExclamation, "File Not Added");
     return;
@@ -272,34 +272,22 @@ void TreeArea::tvwGroups_DblClick() {
   host_.PlayTreeEntry(path, caption, looping);
 }
 
-void TreeArea::btnNodeDown_Click() {
-  TreeState& state = state_;
-  TreeModel& tree = tvwGroups->Nodes();
-  TreeNode* node = tree.Selected();
-  if (!node || !tree.Next(node)) {
-    tvwGroups->setFocus();
-    return;
-  }
-  state.gDragNode = RefOf(node);
-  state.gSiblingNode = RefOf(tree.Next(node));
-  TreeNode* moved = grouptree::MoveNodeDown(tree, node);
-  GroupTreeCommonTail();
-  tvwGroups->setFocus();
-  if (moved) tree.Select(moved);
-  tvwGroups_Click();
-}
+void TreeArea::btnNodeDown_Click() { MoveSelectedNode(true); }
 
-void TreeArea::btnNodeUp_Click() {
+void TreeArea::btnNodeUp_Click() { MoveSelectedNode(false); }
+
+void TreeArea::MoveSelectedNode(bool down) {
   TreeState& state = state_;
   TreeModel& tree = tvwGroups->Nodes();
   TreeNode* node = tree.Selected();
-  if (!node || !tree.Previous(node)) {
+  TreeNode* sibling = node ? (down ? tree.Next(node) : tree.Previous(node)) : nullptr;
+  if (!sibling) {
     tvwGroups->setFocus();
     return;
   }
   state.gDragNode = RefOf(node);
-  state.gSiblingNode = RefOf(tree.Previous(node));
-  TreeNode* moved = grouptree::MoveNodeUp(tree, node);
+  state.gSiblingNode = RefOf(sibling);
+  TreeNode* moved = down ? grouptree::MoveNodeDown(tree, node) : grouptree::MoveNodeUp(tree, node);
   GroupTreeCommonTail();
   tvwGroups->setFocus();
   if (moved) tree.Select(moved);

@@ -105,6 +105,8 @@ class TreeArea : public QObject {
   QWidget* Window() const { return window_; }
   // A dialog's new node is the one the tree procedures look at.
   void SetCurrentNode(platform::NodeRef node) { state_.gCurrentNode = node; }
+  // The move buttons' work: the selected node past its next (down) or previous sibling.
+  void MoveSelectedNode(bool down);
   // Hands the focus to the window (which ends an open popup).
   void FocusWindow();
   // The selected node's caption in its editor.

@@ -1,5 +1,5 @@
-// The database pane's controls, its tabs, Update, Print and grid events, the note boxes and
-// the drag of the shown file's path out of the description line.
+// The database pane's controls, its tabs, Update and grid events, the note boxes and the
+// drag of the shown file's path out of the description line.
 #include "pane/databasepane.h"
 
 #include <QDrag>
@@ -8,27 +8,20 @@
 #include <algorithm>
 #include <array>
 #include <utility>
-#include <vector>
 
 #include "datafiles/userdb.h"
-#include "platform/core/clock.h"
 #include "platform/core/codepage.h"
 #include "platform/core/drives.h"
-#include "platform/core/errors.h"
-#include "platform/core/msgbox.h"
-#include "platform/core/printer.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/eventpump.h"
 #include "platform/qt/grid.h"
 #include "platform/qt/resources.h"
 #include "windows/datafilesteps.h"
-#include "windows/printout.h"
 #include "windows/shareddata.h"
 #include "windows/skin.h"
 
 using platform::Label;
 using platform::LabelButton;
-using platform::PrintItem;
 using platform::Q;
 using platform::TextBox;
 
@@ -77,29 +70,6 @@ void KeepWithinField(TextBox* box, int width) {
   const QString text = Q(fitted);
   box->setText(text);
   box->setCursorPosition(std::min(cursor, static_cast<int>(text.size())));
-}
-
-std::string Text(const Label* l) { return l->Caption().toStdString(); }
-
-// The File Detail fields in their five groups, as the report prints them.
-std::vector<std::vector<std::pair<const char*, const Label*>>> FileDetailGroups(const DatabasePaneControls& p) {
-  return {
-      {{"Caption: ", p.lblDBCaption},
-       {"Subject: ", p.lblDBSubject},
-       {"Project: ", p.lblDBProject},
-       {"Keywords: ", p.lblDBKeywords},
-       {"Players: ", p.lblDBPlayers}},
-      {{"Rallysets: ", p.lblDBRallysets}},
-      {{"Artist: ", p.lblDBArtist}, {"Album: ", p.lblDBAlbum}, {"Year: ", p.lblDBYear}, {"Genre: ", p.lblDBGenre}},
-      {{"File Type: ", p.lblDBFileType},
-       {"Format: ", p.lblDBFormatVersion},
-       {"Name: ", p.lblDBName},
-       {"Created: ", p.lblDBCreationDate},
-       {"Engineer: ", p.lblDBEngineer},
-       {"Copyright: ", p.lblDBCopyright},
-       {"Comment: ", p.lblDBComment}},
-      {{"Length: ", p.lblDBLength}, {"Channels: ", p.lblDBChannels}, {"Encoding: ", p.lblDBEncoding}},
-  };
 }
 
 }  // namespace
@@ -480,53 +450,6 @@ void DatabasePane::btnUpdate_Click() {
     btnPlay->setEnabled(false);
     ToggleDBEditMode();
   }
-}
-
-void DatabasePane::btnPrint_Click() {
-  if (PaneBusy()) return;
-  skin::Pressed(btnPrint);
-  lblDBStatus1->SetCaption("Printing Systen Inventory report...");
-  platform::SetScreenPointer(11);
-  platform::DoEvents();
-
-  try {
-    platform::Printer& printer = platform::Printers();
-    PrintPrintoutHead(printer, platform::vbPRORPortrait, "Audio Database Report - Tolvan Audio Manager",
-                      platform::ShortDate(platform::CurrentClock().Now()), false);
-    printer.SetFontSize(14);
-    printer.SetFontBold(true);
-    printer.PrintLine({PrintItem::Direct(Text(lblDBViewTitle))});
-    printer.SetFontSize(10);
-    printer.PrintLine({PrintItem::Direct(txtDBDescription->text().toStdString())});
-    printer.PrintLine({});
-    if (ShowsFileDetail()) {
-      bool first = true;
-      for (const auto& group : FileDetailGroups(*this)) {
-        if (!first) printer.PrintLine({});
-        first = false;
-        for (const auto& [literal, label] : group) printer.PrintLine({PrintItem::Direct(literal + Text(label))});
-      }
-    } else {
-      platform::FlexGrid& g = *grdTotals;
-      if (g.Rows() > 0 && g.Cols() > 0) {
-        g.SetRow(0);
-        g.SetCol(0);
-        g.SetRowSel(g.Rows() - 1);
-        g.SetColSel(g.Cols() - 1);
-        printer.PrintLine({PrintItem::Direct(g.Clip())});
-      }
-    }
-    printer.EndDoc();
-  } catch (const platform::VbError& failure) {
-    platform::SetScreenPointer(0);
-    skin::AtRest(btnPrint);
-    lblDBStatus1->SetCaption("Print request failed");
-    platform::MsgBox(failure.what(), platform::vbExclamation, "Database Report Not Printed");
-    return;
-  }
-  platform::SetScreenPointer(0);
-  skin::AtRest(btnPrint);
-  lblDBStatus1->SetCaption("Print request completed");
 }
 
 void DatabasePane::grdTotals_MouseDown(int, int, int, int) { db.gTargetRow = grdTotals->MouseRow(); }

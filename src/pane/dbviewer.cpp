@@ -66,9 +66,6 @@ void WriteCounts(platform::FlexGrid& g, int row, const datafiles::InventorySumma
   }
 }
 
-std::string LfCr() { return std::string(platform::vbLf) + std::string(platform::vbCr); }
-
-
 // A count cell's number; nothing for a text that is not one.
 std::optional<std::int64_t> CountOf(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -180,7 +177,7 @@ void DatabasePane::DrawSystemInventoryLayout(bool readDrives) {
 }
 
 void DatabasePane::OfferReconcile(std::int64_t orphans) {
-  const std::string br = LfCr(), q = "\"";
+  const std::string br = platform::LfCr(), q = "\"";
   int answer = platform::MsgBox("Changes in your system inventory" + br + "have orphaned " + std::to_string(orphans) +
                                     " of your database records." + br + br +
                                     "Would you like to reconcile those records now?",
@@ -250,7 +247,7 @@ void DatabasePane::ShowSystemInventory() {
                              db.drives.gDriveIcons[slot] != s.gSumDriveIcons[slot];
   }
   if (db.gDriveConfigChanged) {
-    const std::string br = LfCr();
+    const std::string br = platform::LfCr();
     platform::MsgBox("The system's drive configuration has changed since the last inventory update." + br +
                          "The current saved inventory is probably incorrect." + br +
                          "Tolvan will now rescan your system and update the inventory.",

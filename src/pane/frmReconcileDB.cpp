@@ -24,6 +24,9 @@
 #include "platform/qt/screenfit.h"
 
 using platform::Label;
+using platform::PictureButton;
+using platform::PlaceInTwips;
+using platform::TwipsRect;
 using platform::TwipsToPixels;
 
 namespace {
@@ -33,10 +36,6 @@ constexpr std::uint32_t kFrameBack = 0x404040;
 constexpr std::uint32_t kChosenBack = 0x800000;
 constexpr std::uint32_t kChosenText = 0xFFFFFF;
 constexpr std::uint32_t kStaleMatchBack = 0xC0C0C0;
-
-void Place(QWidget* w, int left, int top, int width, int height) {
-  w->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-}
 
 Label* MakeLabel(QWidget* parent, const char* caption, std::uint32_t back, bool bold) {
   auto* l = new Label(parent, caption);
@@ -53,12 +52,6 @@ Label* MakeLabel(QWidget* parent, const char* caption, std::uint32_t back, bool 
 // A heading keeps its place; a face wider than the one it was laid out for widens it.
 void FitWidth(Label* l) {
   l->resize(std::max(l->width(), l->sizeHint().width()), l->height());
-}
-
-QPushButton* PictureButton(QWidget* parent, const char* tooltip) {
-  auto* b = new platform::Button(parent);
-  b->setToolTip(tooltip);
-  return b;
 }
 
 // The grid's colours of a cell that is no longer the choice.
@@ -82,45 +75,41 @@ frmReconcileDB::frmReconcileDB(ReconcileDB& module, QWidget* parent) : QDialog(p
   setFont(face);
 
   lblOrphanedRecords = MakeLabel(this, "Orphan Records", skin::kFormGrey, true);
-  Place(lblOrphanedRecords, 180, 120, 1575, 255);
+  PlaceInTwips(lblOrphanedRecords, 180, 120, 1575, 255);
   FitWidth(lblOrphanedRecords);
   lblOrphansBkgd = MakeLabel(this, "", kFrameBack, false);
-  Place(lblOrphansBkgd, 120, 360, 4695, 1980);
+  PlaceInTwips(lblOrphansBkgd, 120, 360, 4695, 1980);
   grdOrphans = new platform::FlexGrid(this);
-  Place(grdOrphans, 150, 390, 4635, 1935);
+  PlaceInTwips(grdOrphans, 150, 390, 4635, 1935);
 
   lblDetailFrame = MakeLabel(this, "", kNoteBack, false);
   lblDetailFrame->SetBorder(true);
-  Place(lblDetailFrame, 120, 2340, 4695, 1305);
+  PlaceInTwips(lblDetailFrame, 120, 2340, 4695, 1305);
   Label** notes[] = {&lblSelectedCaption, &lblSelectedSubject, &lblSelectedProject, &lblSelectedKeywords,
                      &lblSelectedPlayers};
   for (int i = 0; i < 5; ++i) {
     *notes[i] = MakeLabel(this, "", kNoteBack, false);
-    Place(*notes[i], 180, 2400 + 240 * i, 4575, 255);
+    PlaceInTwips(*notes[i], 180, 2400 + 240 * i, 4575, 255);
   }
 
   lblSearchStatus = MakeLabel(this, "", platform::RGB(128, 128, 128), true);
   lblSearchStatus->setAlignment(Qt::AlignCenter);
-  Place(lblSearchStatus, 4920, 390, 1170, 255);
-  btnLink = PictureButton(this, "Link to selected match");
-  Place(btnLink, 4920, 750, 1165, 375);
-  btnDeleteRecord = PictureButton(this, "Delete Orphan");
-  Place(btnDeleteRecord, 4920, 1185, 735, 375);
-  btnBrowse = PictureButton(this, "Manual browse");
-  Place(btnBrowse, 5720, 1185, 375, 375);
-  btnReconcileHelp = PictureButton(this, "Help");
-  Place(btnReconcileHelp, 4920, 1800, 1165, 375);
+  PlaceInTwips(lblSearchStatus, 4920, 390, 1170, 255);
+  btnLink = PictureButton(this, "Link to selected match", TwipsRect(4920, 750, 1165, 375));
+  btnDeleteRecord = PictureButton(this, "Delete Orphan", TwipsRect(4920, 1185, 735, 375));
+  btnBrowse = PictureButton(this, "Manual browse", TwipsRect(5720, 1185, 375, 375));
+  btnReconcileHelp = PictureButton(this, "Help", TwipsRect(4920, 1800, 1165, 375));
   btnClose = new platform::Button(this, "Close");
-  Place(btnClose, 4920, 3240, 1165, 375);
+  PlaceInTwips(btnClose, 4920, 3240, 1165, 375);
   for (QPushButton* b : {btnLink, btnDeleteRecord, btnBrowse}) b->setEnabled(false);
 
   lblPotentialMatches = MakeLabel(this, "Potential Matches", skin::kFormGrey, true);
-  Place(lblPotentialMatches, 6205, 120, 1575, 255);
+  PlaceInTwips(lblPotentialMatches, 6205, 120, 1575, 255);
   FitWidth(lblPotentialMatches);
   lblMatchesBkgd = MakeLabel(this, "", kFrameBack, false);
-  Place(lblMatchesBkgd, 6150, 360, 4695, 3285);
+  PlaceInTwips(lblMatchesBkgd, 6150, 360, 4695, 3285);
   grdMatches = new platform::FlexGrid(this);
-  Place(grdMatches, 6180, 390, 4640, 3230);
+  PlaceInTwips(grdMatches, 6180, 390, 4640, 3230);
 
   grdOrphans->SetHeight(1935);
   grdMatches->SetHeight(3230);

@@ -9,8 +9,7 @@ namespace messages {
 namespace {
 
 using datafiles::DataFile;
-
-std::string Br() { return std::string(platform::vbLf) + std::string(platform::vbCr); }
+using platform::LfCr;
 
 constexpr std::string_view kNoteNotSaved = "Note Not Saved";
 constexpr std::string_view kNoteNotDeleted = "Note Not Deleted";
@@ -58,7 +57,7 @@ void ShowReadOutcome(const datafiles::ReadOutcome& read) {
     }
     case datafiles::ReadStatus::NotAFile:
       platform::MsgBox("The " + what + " file " + file + " is there but cannot be read or written as a file." +
-                           Br() + "Switching to defaults; nothing is written in its place.",
+                           LfCr() + "Switching to defaults; nothing is written in its place.",
                        platform::vbExclamation, "Data File Unusable");
       return;
     case datafiles::ReadStatus::Loaded:
@@ -94,18 +93,18 @@ void ShowNoteSaveOutcome(const datafiles::NoteSaveOutcome& save) {
   switch (save.status) {
     case datafiles::NoteSaveStatus::Saved: return;
     case datafiles::NoteSaveStatus::PathNotKeyable:
-      platform::MsgBox("Tolvan cannot keep a note for " + shown + "." + Br() +
+      platform::MsgBox("Tolvan cannot keep a note for " + shown + "." + LfCr() +
                            (shown.size() > datafiles::UserDBRecord::kPathWidth ? PathTooLongText(shown)
                                                                                : "Its full path ends in a blank."),
                        platform::vbExclamation, kNoteNotSaved);
       return;
     case datafiles::NoteSaveStatus::FileMissing:
-      platform::MsgBox("Cannot find the file " + shown + "." + Br() +
+      platform::MsgBox("Cannot find the file " + shown + "." + LfCr() +
                            "It was moved or deleted after it was shown. The note was not saved; your changes are kept.",
                        platform::vbExclamation, kNoteNotSaved);
       return;
     case datafiles::NoteSaveStatus::WriteFailed:
-      platform::MsgBox("Tolvan could not write the note to " + save.file + "." + Br() + save.failure,
+      platform::MsgBox("Tolvan could not write the note to " + save.file + "." + LfCr() + save.failure,
                        platform::vbExclamation, kNoteNotSaved);
       return;
   }
@@ -113,14 +112,14 @@ void ShowNoteSaveOutcome(const datafiles::NoteSaveOutcome& save) {
 
 void ShowNoteDeleteOutcome(const datafiles::NoteDeleteOutcome& removal) {
   if (!removal.writeFailed) return;
-  platform::MsgBox("Tolvan could not remove the note from " + removal.file + "." + Br() + removal.failure,
+  platform::MsgBox("Tolvan could not remove the note from " + removal.file + "." + LfCr() + removal.failure,
                    platform::vbExclamation, kNoteNotDeleted);
 }
 
 void ShowLinkRefusal(const inventory::PreparedLink& prepared) {
   if (!prepared.refused) return;
   if (prepared.readError != platform::errNone) {
-    platform::MsgBox("Tolvan could not read " + prepared.file + "." + Br() +
+    platform::MsgBox("Tolvan could not read " + prepared.file + "." + LfCr() +
                          platform::VbError::DescribeError(prepared.readError) + " No note was changed.",
                      platform::vbExclamation, kNotLinked);
     return;
@@ -129,7 +128,7 @@ void ShowLinkRefusal(const inventory::PreparedLink& prepared) {
   std::string reason;
   switch (plan.refusal) {
     case inventory::LinkRefusal::TargetMissing:
-      platform::MsgBox("Cannot find the file " + plan.refusedPath + "." + Br() +
+      platform::MsgBox("Cannot find the file " + plan.refusedPath + "." + LfCr() +
                            "It was moved or deleted after it was chosen. No note was changed.",
                        platform::vbExclamation, kNotLinked);
       return;
@@ -139,13 +138,13 @@ void ShowLinkRefusal(const inventory::PreparedLink& prepared) {
     case inventory::LinkRefusal::None: return;
   }
   platform::MsgBox("Tolvan cannot link the note of " + prepared.selectedOrphan + " to " + plan.refusedPath + "." +
-                       Br() + reason + " No note was changed.",
+                       LfCr() + reason + " No note was changed.",
                    platform::vbExclamation, kNotLinked);
 }
 
 bool ShowLinkWrite(const inventory::LinkWrite& write) {
   if (write.error == platform::errNone) return true;
-  platform::MsgBox("Tolvan could not write the notes to " + write.file + "." + Br() +
+  platform::MsgBox("Tolvan could not write the notes to " + write.file + "." + LfCr() +
                        platform::VbError::DescribeError(write.error) + " No note was changed.",
                    platform::vbExclamation, kNotLinked);
   return false;
@@ -156,7 +155,7 @@ bool ShowOrphanNoteDelete(const datafiles::NoteDeleteOutcome& removal) {
   if (removal.writeFailed) {
     ShowNoteDeleteOutcome(removal);
   } else {
-    platform::MsgBox("Tolvan could not read " + removal.file + "." + Br() + removal.failure, platform::vbExclamation,
+    platform::MsgBox("Tolvan could not read " + removal.file + "." + LfCr() + removal.failure, platform::vbExclamation,
                      kNoteNotDeleted);
   }
   return false;
@@ -170,7 +169,7 @@ void ShowRefusedDriveEntries(const std::vector<platform::RefusedDriveEntry>& ref
     // One letter for these faults; shown as the program names drives.
     const std::string drive =
         e.letter.empty() ? std::string() : std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(e.letter[0])))) + ":";
-    text += Br() + q + e.entry + q + ": ";
+    text += LfCr() + q + e.entry + q + ": ";
     switch (e.fault) {
       case platform::DriveEntryFault::NoEquals:
         text += "it has no " + q + "=" + q + " between a drive letter and a folder. " + q + ";" + q +
@@ -189,12 +188,12 @@ void ShowRefusedDriveEntries(const std::vector<platform::RefusedDriveEntry>& ref
         break;
     }
   }
-  text += Br() + Br();
+  text += LfCr() + LfCr();
   if (used.drives().empty()) {
     text += "No drive was given correctly: Tolvan uses no drive and scans no folder.";
   } else {
     text += "Tolvan uses only the drives given correctly, and scans no other folder:";
-    for (const platform::MappedDrive& d : used.drives()) text += Br() + std::string(1, d.letter) + ":  " + d.hostRoot;
+    for (const platform::MappedDrive& d : used.drives()) text += LfCr() + std::string(1, d.letter) + ":  " + d.hostRoot;
   }
   platform::MsgBox(text, platform::vbExclamation, "Drives Not Mapped");
 }

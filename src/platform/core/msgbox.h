@@ -44,5 +44,7 @@ int MsgBox(std::string_view text, int style = vbOKOnly, std::string_view title =
 inline constexpr std::string_view vbLf = "\n";
 inline constexpr std::string_view vbCr = "\r";
 inline constexpr std::string_view vbCrLf = "\r\n";
+// The break most of the program's messages are written with: LF, then CR.
+inline std::string LfCr() { return std::string(vbLf) + std::string(vbCr); }
 
 }  // namespace platform

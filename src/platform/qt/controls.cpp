@@ -117,6 +117,15 @@ Button::Button(QWidget* parent, const QString& caption) : QPushButton(caption, p
   setAutoDefault(false);
 }
 
+QPushButton* PictureButton(QWidget* parent, const char* tooltip, const QRect& geometry,
+                           std::optional<Qt::FocusPolicy> focus) {
+  auto* b = new Button(parent);
+  b->setToolTip(tooltip);
+  b->setGeometry(geometry);
+  if (focus) b->setFocusPolicy(*focus);
+  return b;
+}
+
 void Button::keyPressEvent(QKeyEvent* e) {
   const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
   if (enter && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {

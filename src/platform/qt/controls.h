@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QObject>
 #include <QPushButton>
+#include <QRect>
 #include <QTimer>
 
 #include <cstdint>
@@ -38,6 +39,13 @@ void PaintWindow(QWidget& window, std::uint32_t backColor, std::optional<std::ui
 constexpr int kTwipsPerPixel = 15;
 constexpr int TwipsToPixels(int twips) { return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel; }
 constexpr int PixelsToTwips(int pixels) { return pixels * kTwipsPerPixel; }
+// The pixels a control laid out in twips takes.
+inline QRect TwipsRect(int left, int top, int width, int height) {
+  return {TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height)};
+}
+inline void PlaceInTwips(QWidget* control, int left, int top, int width, int height) {
+  control->setGeometry(TwipsRect(left, top, width, height));
+}
 
 // Mouse buttons and shift state as the program's handlers receive them.
 int VbButton(Qt::MouseButtons buttons);
@@ -113,6 +121,12 @@ class Button : public QPushButton {
   void keyPressEvent(QKeyEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
 };
+
+// A button that shows a picture (SetButtonPicture gives it) and tells what it does in its tip,
+// at `geometry` in pixels. A window whose picture buttons take the keyboard focus otherwise
+// than the platform's buttons do gives `focus`.
+QPushButton* PictureButton(QWidget* parent, const char* tooltip, const QRect& geometry,
+                           std::optional<Qt::FocusPolicy> focus = std::nullopt);
 
 // A text box whose Change fires for edits by code too, and which reports focus, double
 // clicks and mouse moves to the program's handlers.

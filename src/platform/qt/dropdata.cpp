@@ -1,5 +1,6 @@
 #include "platform/qt/dropdata.h"
 
+#include <QDropEvent>
 #include <QList>
 #include <QRegularExpression>
 #include <QUrl>
@@ -24,6 +25,22 @@ DroppedPath FromHost(const QString& host) {
 }
 
 }  // namespace
+
+void AnswerDrag(QDropEvent& drag, bool wanted) {
+  if (wanted) {
+    drag.acceptProposedAction();
+  } else {
+    drag.ignore();
+  }
+}
+
+std::shared_ptr<QMimeData> KeptDropData(const QMimeData* data) {
+  auto copy = std::make_shared<QMimeData>();
+  if (data) {
+    for (const QString& format : data->formats()) copy->setData(format, data->data(format));
+  }
+  return copy;
+}
 
 bool OffersDroppedPath(const QMimeData* data) { return data && (OffersText(*data) || data->hasUrls()); }
 

@@ -1,10 +1,21 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include <QMimeData>
 
+class QDropEvent;
+
 namespace platform {
+
+// A drag over a drop target: its proposed action is taken when the target wants what it
+// carries, and it is refused otherwise.
+void AnswerDrag(QDropEvent& drag, bool wanted);
+
+// What a drop carries (every format, nothing when it carries no data), kept for work done once
+// the drop is over, so that the other program is not kept waiting on it.
+std::shared_ptr<QMimeData> KeptDropData(const QMimeData* data);
 
 // Whether a drop from another program offers a path: text proper, or a file list.
 bool OffersDroppedPath(const QMimeData* data);

@@ -49,7 +49,7 @@ class PlatformFileDialog : public QFileDialog {
       auto* edit = findChild<QLineEdit*>("fileNameEdit");
       const QString typed = edit ? edit->text() : QString();
       if (typed.contains('"')) {
-        MsgBox("The file name " + typed.toStdString() + " is not valid." + std::string(vbLf) + std::string(vbCr) +
+        MsgBox("The file name " + typed.toStdString() + " is not valid." + LfCr() +
                    "A file name cannot hold a double quote (\").",
                vbExclamation, "File Name Not Valid");
         // The names the dialog read from the quotes stay selected in its lists otherwise, and

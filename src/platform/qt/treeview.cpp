@@ -300,11 +300,7 @@ void TreeView::mouseDoubleClickEvent(QMouseEvent* e) {
 
 void TreeView::dragEnterEvent(QDragEnterEvent* e) {
   const QMimeData* data = e->mimeData();
-  if (data && (data->hasFormat(kNodeMime) || OffersDroppedPath(data))) {
-    e->acceptProposedAction();
-  } else {
-    e->ignore();
-  }
+  AnswerDrag(*e, data && (data->hasFormat(kNodeMime) || OffersDroppedPath(data)));
 }
 
 void TreeView::dragMoveEvent(QDragMoveEvent* e) {
@@ -335,8 +331,7 @@ void TreeView::dropEvent(QDropEvent* e) {
     return;
   }
   // The dialog the drop opens comes after the drop, so the other program is not kept waiting.
-  auto copy = std::make_shared<QMimeData>();
-  for (const QString& format : data->formats()) copy->setData(format, data->data(format));
+  auto copy = KeptDropData(data);
   e->acceptProposedAction();
   QTimer::singleShot(0, this, [this, copy] { emit OLEDragDrop(*copy); });
 }

@@ -4,7 +4,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCursor>
 #include <QDrag>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -13,11 +12,9 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
-#include <QToolTip>
 #include <QWindow>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 #include "analysis/durationprobe.h"
@@ -28,14 +25,15 @@
 #include "windows/shareddata.h"
 #include "windows/skin.h"
 #include "windows/helppages.h"
+#include "windows/playercontrols.h"
 #include "windows/printout.h"
-#include "platform/core/clock.h"
 #include "platform/core/codepage.h"
 #include "platform/core/errors.h"
 #include "platform/core/filedialogs.h"
 #include "platform/core/files.h"
 #include "platform/core/msgbox.h"
 #include "platform/core/printer.h"
+#include "platform/qt/dropdata.h"
 #include "platform/qt/eventpump.h"
 #include "platform/qt/grid.h"
 #include "platform/qt/mediaplayer_qt.h"
@@ -56,20 +54,6 @@ constexpr int kWindowWidth = 712;
 // Room below the track grid's tallest height for its sideways scroll bar.
 constexpr int kWindowHeight = 428;
 constexpr const char* kRowDragFormat = "application/x-tolvan-track-row";
-
-// Progress bars count milliseconds, so that short tracks move smoothly.
-int Milliseconds(double seconds) {
-  if (!std::isfinite(seconds) || seconds <= 0) return 0;
-  return static_cast<int>(std::min(seconds * 1000.0, static_cast<double>(INT_MAX)));
-}
-
-QPushButton* PictureButton(QWidget* parent, const char* tooltip, int x, int y, int w, int h) {
-  auto* b = new platform::Button(parent);
-  b->setToolTip(tooltip);
-  b->setGeometry(x, y, w, h);
-  b->setFocusPolicy(Qt::NoFocus);
-  return b;
-}
 
 Label* SkinLabel(QWidget* parent, int x, int y, int w, const QString& caption = {}, int h = 18) {
   auto* l = new Label(parent, caption);
@@ -146,9 +130,9 @@ void frmPlaylist::Build() {
   grdPlaylistInventory->SetForeColorFixed(0);
   grdPlaylistInventory->SetForeColorSel(0);
 
-  btnNewList = PictureButton(this, "Create new playlist", 340, 28, 38, 38);
-  btnSaveList = PictureButton(this, "Save playlist", 384, 28, 38, 38);
-  btnDeleteList = PictureButton(this, "Delete playlist", 428, 28, 38, 38);
+  btnNewList = platform::PictureButton(this, "Create new playlist", {340, 28, 38, 38}, Qt::NoFocus);
+  btnSaveList = platform::PictureButton(this, "Save playlist", {384, 28, 38, 38}, Qt::NoFocus);
+  btnDeleteList = platform::PictureButton(this, "Delete playlist", {428, 28, 38, 38}, Qt::NoFocus);
   btnPrint = SkinLabel(this, 478, 36, 50, "Print", 22);
   btnPrint->setAlignment(Qt::AlignCenter);
   btnPrint->SetBorder(true);
@@ -156,17 +140,17 @@ void frmPlaylist::Build() {
   lblUnsavedEdit->SetForeColor(skin::kChanged);
   lblUnsavedEdit->hide();
 
-  btnHelp = PictureButton(this, "Help Index", 606, 8, 30, 30);
-  btnMinimize = PictureButton(this, "Minimize", 640, 8, 30, 30);
-  btnExit = PictureButton(this, "Exit Playlist Editor", 674, 8, 30, 30);
+  btnHelp = platform::PictureButton(this, "Help Index", {606, 8, 30, 30}, Qt::NoFocus);
+  btnMinimize = platform::PictureButton(this, "Minimize", {640, 8, 30, 30}, Qt::NoFocus);
+  btnExit = platform::PictureButton(this, "Exit Playlist Editor", {674, 8, 30, 30}, Qt::NoFocus);
 
   // The player: transport, progress, volume, status.
   const int ty = 118;
-  btnRev = PictureButton(this, "Previous Track", 14, ty, 36, 28);
-  btnPlay = PictureButton(this, "Play", 54, ty, 36, 28);
-  btnPause = PictureButton(this, "Pause", 94, ty, 36, 28);
-  btnStop = PictureButton(this, "Stop", 134, ty, 36, 28);
-  btnFwd = PictureButton(this, "Next Track", 174, ty, 36, 28);
+  btnRev = platform::PictureButton(this, "Previous Track", {14, ty, 36, 28}, Qt::NoFocus);
+  btnPlay = platform::PictureButton(this, "Play", {54, ty, 36, 28}, Qt::NoFocus);
+  btnPause = platform::PictureButton(this, "Pause", {94, ty, 36, 28}, Qt::NoFocus);
+  btnStop = platform::PictureButton(this, "Stop", {134, ty, 36, 28}, Qt::NoFocus);
+  btnFwd = platform::PictureButton(this, "Next Track", {174, ty, 36, 28}, Qt::NoFocus);
   lblPlayStatus = SkinLabel(this, 220, ty + 5, 60, {});
   lblPlayStatus->hide();
   pbrPlayFile = new PlaylistProgress(this);
@@ -274,11 +258,7 @@ void frmPlaylist::HookTrackGridDrops() {
       case QEvent::DragMove: {
         auto* d = static_cast<QDropEvent*>(e);
         const QMimeData* m = d->mimeData();
-        if (m->hasFormat(kRowDragFormat) || m->hasText() || m->hasUrls()) {
-          d->acceptProposedAction();
-        } else {
-          d->ignore();
-        }
+        platform::AnswerDrag(*d, m->hasFormat(kRowDragFormat) || m->hasText() || m->hasUrls());
         return true;
       }
       case QEvent::Drop: {
@@ -478,9 +458,7 @@ void frmPlaylist::btnSaveList_Click() {
   for (int i = 0; i < g.Rows(); ++i) {
     if (g.TextMatrix(i, 1) == s.gSavePlaylistPath) {
       g.SetRow(i);
-      g.SetCol(0);
-      g.SetCellBackColor(kNavy);
-      g.SetCellForeColor(kWhite);
+      HighlightPlaylistRow(g);
       g.SetTopRow(i);
     }
   }
@@ -555,13 +533,8 @@ void frmPlaylist::btnPrint_Click() {
   platform::DoEvents();
   try {
     platform::Printer& printer = platform::Printers();
-    PrintPrintoutHead(printer, platform::vbPRORPortrait, "Playlist Listing - Tolvan Audio Manager",
-                      platform::ShortDate(platform::CurrentClock().Now()), false);
-    printer.SetFontSize(14);
-    printer.SetFontBold(true);
-    printer.PrintLine({PrintItem::Direct(lblPlaylistDetailTitle->Caption().toStdString())});
-    printer.SetFontSize(10);
-    printer.PrintLine({PrintItem::Direct(lblPlaylistName->Caption().toStdString())});
+    PrintListingHead(printer, "Playlist Listing - Tolvan Audio Manager", lblPlaylistDetailTitle->Caption().toStdString(),
+                     lblPlaylistName->Caption().toStdString());
     printer.PrintLine({PrintItem::Direct("# of Tracks: " + lblTotalTracks->Caption().toStdString()),
                        PrintItem::Zone("Total Time: " + lblTotalTime->Caption().toStdString())});
     printer.PrintLine({});
@@ -696,9 +669,7 @@ void frmPlaylist::grdPlaylistInventory_MouseDown(int Button, int, int, int) {
     for (int r = 0; r < g.Rows(); ++r) {
       if (!current.empty() && g.TextMatrix(r, 1) == current) {
         g.SetRow(r);
-        g.SetCol(0);
-        g.SetCellBackColor(kNavy);
-        g.SetCellForeColor(kWhite);
+        HighlightPlaylistRow(g);
       }
     }
     return;
@@ -717,14 +688,7 @@ void frmPlaylist::grdPlaylistInventory_MouseMove(int, int, int, int Y) {
 
 // ---- Volume
 
-void frmPlaylist::sldPlaylist_Scroll() {
-  const int value = sldPlaylist->value();
-  mpPlaylist->SetVolume(value);
-  const int db = static_cast<int>(std::floor(value / 100.0));
-  const QString tip = QString::number(db) + "dB";
-  sldPlaylist->setToolTip(tip);
-  if (sldPlaylist->isSliderDown()) QToolTip::showText(QCursor::pos(), tip, sldPlaylist);
-}
+void frmPlaylist::sldPlaylist_Scroll() { ApplySliderVolume(*sldPlaylist, *mpPlaylist); }
 
 void frmPlaylist::sldPlaylist_MouseUp() { grdListDetail->setFocus(); }
 

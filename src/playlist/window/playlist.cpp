@@ -102,6 +102,12 @@ bool RowInvalid(const platform::FlexGrid& grid, int row) {
   return row >= 0 && row < grid.Rows() && grid.TextMatrix(row, 2) == kInvalidTrackTime;
 }
 
+void HighlightPlaylistRow(platform::FlexGrid& grid) {
+  grid.SetCol(0);
+  grid.SetCellBackColor(kNavy);
+  grid.SetCellForeColor(kWhite);
+}
+
 void ColourTrackRow(platform::FlexGrid& grid, int row, std::uint32_t colour) {
   if (row < 0 || row >= grid.Rows()) return;
   grid.SetRow(row);
@@ -284,24 +290,12 @@ void PlaylistEditor::LoadPlaylist() {
       pane.SetCurrentPlaylistPath(row > 0 && row < inv.Rows() ? inv.TextMatrix(row - 1, 1) : std::string());
       w.lblPlaylistName->SetForeColor(skin::kText);
       // Refill and select, then go round to load the next current playlist.
-      FillPlaylistInventory();
-      if (!current.empty()) {
-        for (int r = 0; r < inv.Rows(); ++r) {
-          if (inv.TextMatrix(r, 1) == current) {
-            inv.SetRow(r);
-            inv.SetTopRow(r);
-          }
-        }
-      } else {
-        inv.SetRow(0);
-      }
+      RelistAtCurrentPlaylist();
       if (current.empty()) {
         ResetToNewPlaylist();
         return;
       }
-      inv.SetCol(0);
-      inv.SetCellBackColor(kNavy);
-      inv.SetCellForeColor(kWhite);
+      HighlightPlaylistRow(inv);
       continue;
     }
     if (!probe.ok()) return;

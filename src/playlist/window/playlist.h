@@ -121,6 +121,9 @@ class PlaylistEditor {
 
   PlaylistState state;
 
+  // Refills the list of known playlists and selects gCurrentPlaylistPath's row, the first row
+  // when none is current.
+  void RelistAtCurrentPlaylist();
   // Replace (false) or insert (true) gTrackToAdd at gTargetRow, after its probe.
   void PutTrackAtRow(bool insert);
   void FillTrackGrid(frmPlaylist& w, const std::vector<std::string>& entries);
@@ -150,6 +153,8 @@ inline constexpr int kInventoryGridMaxTwips = 1215;
 
 // Whether row `row` of the track grid holds an invalid track (its time reads "0:00  ").
 bool RowInvalid(const platform::FlexGrid& grid, int row);
+// Marks the playlist list's current row as the open playlist.
+void HighlightPlaylistRow(platform::FlexGrid& grid);
 // The text colour of columns 0 to 3 of `row`; the grid's current cell ends on (row, 3).
 void ColourTrackRow(platform::FlexGrid& grid, int row, std::uint32_t colour);
 

@@ -70,11 +70,11 @@ void PlaylistEditor::FillPlaylistInventory() {
   if (pane.CurrentPlaylistPath().empty()) pane.SetCurrentPlaylistPath(g.TextMatrix(g.Row(), 1));
 }
 
-void PlaylistEditor::RefreshPlaylistInventory() {
-  frmPlaylist& w = Window();
-  platform::FlexGrid& g = *w.grdPlaylistInventory;
-  const std::string& current = pane.CurrentPlaylistPath();
+void PlaylistEditor::RelistAtCurrentPlaylist() {
+  platform::FlexGrid& g = *Window().grdPlaylistInventory;
   FillPlaylistInventory();
+  // Read after the fill, which makes the first listed playlist current when none was.
+  const std::string& current = pane.CurrentPlaylistPath();
   if (!current.empty()) {
     for (int r = 0; r < g.Rows(); ++r) {
       if (g.TextMatrix(r, 1) == current) {
@@ -85,9 +85,11 @@ void PlaylistEditor::RefreshPlaylistInventory() {
   } else {
     g.SetRow(0);
   }
-  g.SetCol(0);
-  g.SetCellBackColor(kNavy);
-  g.SetCellForeColor(kWhite);
+}
+
+void PlaylistEditor::RefreshPlaylistInventory() {
+  RelistAtCurrentPlaylist();
+  HighlightPlaylistRow(*Window().grdPlaylistInventory);
   LoadPlaylist();
 }
 
