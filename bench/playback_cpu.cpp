@@ -94,10 +94,13 @@ std::vector<std::pair<std::string, std::filesystem::path>> ProgramProcesses() {
   const std::string self = std::to_string(::getpid());
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    // Only the processes' folders, named by their number (/proc/net/stat, say, is a folder).
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
     std::ifstream in(entry.path() / "stat");
     std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::size_t close = stat.rfind(')');
-    if (close == std::string::npos) continue;
+    if (close == std::string::npos || close + 2 > stat.size()) continue;
     std::istringstream rest(stat.substr(close + 2));
     std::string state, parent;
     if (rest >> state >> parent && parent == self) found.emplace_back("mediahost: ", entry.path());
@@ -116,7 +119,7 @@ std::map<std::string, double> ThreadCpu() {
       std::ifstream in(task.path() / "stat");
       std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
       const std::size_t open = stat.find('('), close = stat.rfind(')');
-      if (open == std::string::npos || close == std::string::npos) continue;
+      if (open == std::string::npos || close == std::string::npos || close + 2 > stat.size()) continue;
       const std::string name = prefix + stat.substr(open + 1, close - open - 1);
       std::istringstream rest(stat.substr(close + 2));
       std::string field;

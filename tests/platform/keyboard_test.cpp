@@ -95,6 +95,36 @@ TEST(QtMessageBoxesTest, GiveTheKeyboardBackToTheWindowThatAsked) {
   EXPECT_TRUE(BecomesActive(&window));
 }
 
+// What a box shows of a text it was given, and whether each of its lines fits the box's text
+// column as it is, so that the box wraps none of them again.
+struct ShownText {
+  QString text;
+  bool fits = true;
+  bool onScreen = false;
+};
+
+ShownText ShowBox(const std::string& text, int style) {
+  QWidget window;
+  window.resize(300, 200);
+  ShowActive(window);
+  QtMessageBoxes boxes;
+  ShownText shown;
+  auto look = testing_support::OnModal<QMessageBox>([&](QMessageBox& box) {
+    auto* label = box.findChild<QLabel*>("qt_msgbox_label");
+    ASSERT_NE(label, nullptr);
+    shown.text = label->text();
+    const QFontMetrics metrics(label->font());
+    for (const QString& line : shown.text.split('\n')) {
+      if (metrics.horizontalAdvance(line) > label->contentsRect().width()) shown.fits = false;
+    }
+    shown.onScreen = box.screen()->availableGeometry().contains(box.frameGeometry());
+    box.buttons().front()->click();
+  });
+  boxes.Show(text, style, "Title");
+  EXPECT_TRUE(look.done());
+  return shown;
+}
+
 TEST(QtMessageBoxesTest, ALongPathWrapsWholeInsideTheBoxOnTheScreen) {
   // 121 characters without a blank, as a deep folder gives them.
   const std::string path =
@@ -104,29 +134,23 @@ TEST(QtMessageBoxesTest, ALongPathWrapsWholeInsideTheBoxOnTheScreen) {
   const std::string text = "Tolvan cannot keep a note for " + path + "." + std::string(vbLf) + std::string(vbCr) +
                            "Its full path is too long: a note can be kept for a path of up to 100 bytes, and this "
                            "one takes 121.";
-  QWidget window;
-  window.resize(300, 200);
-  ShowActive(window);
-  QtMessageBoxes boxes;
-  QString shown;
-  bool fits = true, onScreen = false;
-  auto look = testing_support::OnModal<QMessageBox>([&](QMessageBox& box) {
-    auto* label = box.findChild<QLabel*>("qt_msgbox_label");
-    ASSERT_NE(label, nullptr);
-    shown = label->text();
-    const QFontMetrics metrics(label->font());
-    for (const QString& line : shown.split('\n')) {
-      if (metrics.horizontalAdvance(line) > label->contentsRect().width()) fits = false;
-    }
-    onScreen = box.screen()->availableGeometry().contains(box.frameGeometry());
-    box.button(QMessageBox::Ok)->click();
-  });
-  boxes.Show(text, vbOKOnly | vbExclamation, "Note Not Saved");
-  EXPECT_TRUE(look.done());
-  EXPECT_TRUE(fits) << shown.toStdString();
-  EXPECT_TRUE(onScreen);
-  EXPECT_GT(shown.count('\n'), 1) << "the path takes more than one line";
-  EXPECT_TRUE(QString(shown).remove('\n').contains(QString::fromStdString(path))) << "the path is whole, in order";
+  const ShownText shown = ShowBox(text, vbOKOnly | vbExclamation);
+  EXPECT_TRUE(shown.fits) << shown.text.toStdString();
+  EXPECT_TRUE(shown.onScreen);
+  EXPECT_GT(shown.text.count('\n'), 1) << "the path takes more than one line";
+  EXPECT_TRUE(QString(shown.text).remove('\n').contains(QString::fromStdString(path))) << "the path is whole, in order";
+}
+
+TEST(QtMessageBoxesTest, EveryLineFitsTheTextColumnBesideAnyIconAndButtons) {
+  const std::string sentence =
+      "No printer is installed. Add a printer in the system's printer settings and print again, "
+      "or send the printout to a file.";
+  for (const int style : {vbOKOnly | vbExclamation, int{vbOKOnly}, vbYesNoCancel | vbQuestion, vbAbortRetryIgnore | vbCritical}) {
+    SCOPED_TRACE(style);
+    const ShownText shown = ShowBox(sentence + " " + sentence, style);
+    EXPECT_TRUE(shown.fits) << shown.text.toStdString();
+    EXPECT_TRUE(shown.onScreen);
+  }
 }
 
 // --- Return on a button ------------------------------------------------------------------------

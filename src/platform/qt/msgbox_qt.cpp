@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -57,17 +58,24 @@ QString WrapToWidth(const QString& text, const QFont& font, int width) {
   return lines.join('\n');
 }
 
+// How much of the box's width is not its text's: margins, the icon and the space beside it.
+int BesideText(QMessageBox& box, QLabel* label) {
+  QLayout* layout = box.layout();
+  if (!label || !layout) return 0;
+  // A line wider than any row of buttons, so that the text's column sets the width.
+  label->setWordWrap(false);
+  label->setText(QString(80, QLatin1Char('x')));
+  layout->invalidate();
+  const int beside = layout->totalMinimumSize().width() - label->minimumSizeHint().width();
+  label->setWordWrap(true);
+  return std::max(0, beside);
+}
+
 }  // namespace
 
 int QtMessageBoxes::Show(std::string_view text, int style, std::string_view title) {
   QMessageBox box(DialogParent());
   box.setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
-  // As wide as the box may grow before it would wrap words itself (half the screen, at most
-  // 500 pixels): a longer line stays whole on the screen.
-  const QLabel* label = box.findChild<QLabel*>("qt_msgbox_label");
-  const QScreen* screen = box.screen();
-  const int room = std::min(500, (screen ? screen->availableGeometry().width() : 1000) / 2);
-  box.setText(WrapToWidth(DisplayText(text), label ? label->font() : box.font(), room));
   switch (style & 0x70) {
     case vbCritical: box.setIcon(QMessageBox::Critical); break;
     case vbQuestion: box.setIcon(QMessageBox::Question); break;
@@ -75,6 +83,12 @@ int QtMessageBoxes::Show(std::string_view text, int style, std::string_view titl
     case vbInformation: box.setIcon(QMessageBox::Information); break;
     default: box.setIcon(QMessageBox::NoIcon); break;
   }
+  // As wide as the box lets its text grow before it wraps words itself (half the screen, at
+  // most 500 pixels, icon and margins included): a longer line stays whole on the screen.
+  auto* label = box.findChild<QLabel*>("qt_msgbox_label");
+  const QScreen* screen = box.screen();
+  const int room = std::min(500, (screen ? screen->availableGeometry().width() : 1000) / 2) - BesideText(box, label);
+  box.setText(WrapToWidth(DisplayText(text), label ? label->font() : box.font(), room));
   struct Choice {
     QMessageBox::StandardButton button;
     int answer;
