@@ -316,7 +316,9 @@ TEST_F(QtMediaPlayerTest, ACommandOrTheTracksEndEndsTheWaitOfALoop) {
     clock.start();
     platform::WaitEvents(10000);
     EXPECT_LT(clock.elapsed(), 5000);
-    if (!c.command) EXPECT_EQ(player.CurrentPosition(), player.Duration());
+    if (!c.command) {
+      EXPECT_EQ(player.CurrentPosition(), player.Duration());
+    }
     player.Stop();
   }
   QElapsedTimer clock;
@@ -385,14 +387,36 @@ TEST(QtMediaPlayerProbe, WhatTheProbeDoesNotSettleIsTheBackends) {
   }
 }
 
+// Whether `call` raises the player's refusal of its file.
+bool Refused(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const platform::VbError& e) {
+    return e.number() == platform::errUnspecified;
+  }
+  return false;
+}
+
+// Plays `path` until the backend reports a position; the playing host's process id.
+qint64 PlayUntilItMoves(platform::QtMediaPlayer& player, const char* path) {
+  player.SetFileName(path);
+  player.Play();
+  QElapsedTimer clock;
+  clock.start();
+  while (player.CurrentPosition() <= 0 && clock.elapsed() < 5000) RunEventsFor(10);
+  return player.BackendProcessId();
+}
+
 // The backend runs in a process of its own. When it dies (a file crashed it) or stops
-// answering (a file hung it), the playback ends as a track's end does, and the next file
-// plays in a new one.
-TEST_F(QtMediaPlayerTest, ABackendThatDiesOrHangsEndsThePlaybackAndTheNextFilePlays) {
+// answering (a file hung it) while the file plays, the playback fails as a refused file does:
+// the loop that follows the player hears of it by the refusal, at once for a death, after the
+// watchdog's time for a hang; the player then holds no file, and the next file plays in a new
+// host.
+TEST_F(QtMediaPlayerTest, ABackendThatDiesOrHangsWhilePlayingFailsThePlaybackAndTheNextFilePlays) {
   const struct {
     const char* what;
     int signal;
-    int endsWithinMs;
+    int failsWithinMs;
   } cases[] = {
       {"dies", SIGKILL, 1000},
       {"hangs", SIGSTOP, platform::MediaHost::kHangMs + 3000},
@@ -401,19 +425,22 @@ TEST_F(QtMediaPlayerTest, ABackendThatDiesOrHangsEndsThePlaybackAndTheNextFilePl
   drives.Write("C:\\next.wav", PcmWave(0.5));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    player.SetFileName("C:\\long.wav");
-    player.Play();
-    QElapsedTimer clock;
-    clock.start();
-    while (player.CurrentPosition() <= 0 && clock.elapsed() < 3000) RunEventsFor(10);
-    const qint64 host = player.BackendProcessId();
+    const qint64 host = PlayUntilItMoves(player, "C:\\long.wav");
     ASSERT_GT(host, 0);
     ASSERT_EQ(::kill(static_cast<pid_t>(host), c.signal), 0);
 
-    clock.restart();
-    while (player.CurrentPosition() < player.Duration() && clock.elapsed() < 30000) RunEventsFor(10);
-    EXPECT_LT(clock.elapsed(), c.endsWithinMs) << "the playback ends";
-    EXPECT_EQ(player.CurrentPosition(), player.Duration());
+    QElapsedTimer clock;
+    clock.start();
+    bool refused = false;
+    while (!refused && clock.elapsed() < 30000) {
+      platform::WaitEvents(100);  // as the players' loops wait: the failure ends the wait
+      refused = Refused([&] { player.CurrentPosition(); });
+    }
+    EXPECT_TRUE(refused) << "the playback fails";
+    EXPECT_LT(clock.elapsed(), c.failsWithinMs);
+    EXPECT_EQ(player.PlayState(), MediaPlayer::Closed) << "the player holds no file";
+    EXPECT_EQ(player.CurrentPosition(), 0.0);
+    EXPECT_TRUE(Refused([&] { player.Play(); })) << "as after any refusal";
     EXPECT_NE(player.BackendProcessId(), host);
 
     player.SetFileName("C:\\next.wav");
@@ -422,6 +449,102 @@ TEST_F(QtMediaPlayerTest, ABackendThatDiesOrHangsEndsThePlaybackAndTheNextFilePl
     EXPECT_NE(player.BackendProcessId(), host);
     player.Stop();
   }
+}
+
+// Pause and Play are the other calls that hear of a backend gone while a file plays; a file
+// stopped when its backend went is only loaded afresh when it plays again.
+TEST_F(QtMediaPlayerTest, ABackendGoneIsRaisedByPauseAndPlayButNotForAStoppedFile) {
+  drives.Write("C:\\long.wav", PcmWave(20));
+  const struct {
+    const char* what;
+    std::function<void(MediaPlayer&)> before;  // what the player was told before the death
+    std::function<void(MediaPlayer&)> call;
+    bool refused;
+  } cases[] = {
+      {"Pause while playing", [](MediaPlayer&) {}, [](MediaPlayer& p) { p.Pause(); }, true},
+      {"Play while paused", [](MediaPlayer& p) { p.Pause(); }, [](MediaPlayer& p) { p.Play(); }, true},
+      {"Play after Stop", [](MediaPlayer& p) { p.Stop(); }, [](MediaPlayer& p) { p.Play(); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const qint64 host = PlayUntilItMoves(player, "C:\\long.wav");
+    ASSERT_GT(host, 0);
+    c.before(player);
+    ASSERT_EQ(::kill(static_cast<pid_t>(host), SIGKILL), 0);
+    RunEventsFor(300);
+    EXPECT_EQ(Refused([&] { c.call(player); }), c.refused);
+    if (!c.refused) {
+      EXPECT_EQ(player.PlayState(), MediaPlayer::Playing) << "it plays again, in a new host";
+      EXPECT_NE(player.BackendProcessId(), host);
+    }
+    player.Stop();
+  }
+}
+
+// The watchdog judges a host by the time the program listened to it: a program that was busy
+// for longer than a hang takes finds the host's answers waiting, and kills nothing.
+TEST_F(QtMediaPlayerTest, AProgramBusyForLongerThanAHangKillsNoHealthyHost) {
+  drives.Write("C:\\long.wav", PcmWave(20));
+  const qint64 host = PlayUntilItMoves(player, "C:\\long.wav");
+  ASSERT_GT(host, 0);
+  player.Pause();  // a command whose answer arrives while the program does not listen
+  ::usleep((platform::MediaHost::kHangMs + 1000) * 1000);
+  RunEventsFor(2 * platform::MediaHost::kWatchMs);
+  player.Play();
+  ::usleep((platform::MediaHost::kHangMs + 1000) * 1000);
+  RunEventsFor(2 * platform::MediaHost::kWatchMs);
+  EXPECT_FALSE(Refused([&] { player.CurrentPosition(); }));
+  EXPECT_EQ(player.PlayState(), MediaPlayer::Playing);
+  EXPECT_EQ(player.BackendProcessId(), host) << "the same host plays on";
+  player.Stop();
+}
+
+// The next file's host waits ready as a spare; one that died meanwhile is replaced, and the
+// file it would have had plays.
+TEST_F(QtMediaPlayerTest, ASpareHostThatDiedIsReplacedAndTheNextFilePlays) {
+  drives.Write("C:\\a.wav", PcmWave(0.4));
+  drives.Write("C:\\b.wav", PcmWave(0.4));
+  platform::MediaHost backend;
+  backend.setSource(drives.Host("C:\\a.wav"));
+  const qint64 spare = backend.SpareProcessId();
+  ASSERT_GT(spare, 0);
+  RunEventsFor(200);
+  ASSERT_EQ(::kill(static_cast<pid_t>(spare), SIGKILL), 0);
+  ::usleep(100 * 1000);  // dead, and not yet heard of: no event has run
+
+  backend.setSource(drives.Host("C:\\b.wav"));
+  EXPECT_NE(backend.ProcessId(), spare) << "the file went to a living host";
+  backend.play();
+  QElapsedTimer clock;
+  clock.start();
+  while (backend.status() != platform::MediaHost::Status::EndOfMedia && !backend.failed() && clock.elapsed() < 5000) {
+    RunEventsFor(10);
+  }
+  EXPECT_FALSE(backend.failed());
+  EXPECT_EQ(backend.status(), platform::MediaHost::Status::EndOfMedia) << "it played to its end";
+}
+
+// A host that stops answering is given up after the hang's time, ended and reaped.
+TEST_F(QtMediaPlayerTest, AHostThatStopsAnsweringFailsItsFile) {
+  drives.Write("C:\\a.wav", PcmWave(0.4));
+  platform::MediaHost backend;
+  backend.setSource(drives.Host("C:\\a.wav"));
+  QElapsedTimer clock;
+  clock.start();
+  while (!backend.ready() && clock.elapsed() < 5000) RunEventsFor(10);
+  const qint64 host = backend.ProcessId();
+  ASSERT_GT(host, 0);
+  ASSERT_EQ(::kill(static_cast<pid_t>(host), SIGSTOP), 0);
+  backend.play();
+  clock.restart();
+  while (!backend.failed() && clock.elapsed() < 10000) RunEventsFor(50);
+  EXPECT_TRUE(backend.failed());
+  EXPECT_LT(clock.elapsed(), platform::MediaHost::kHangMs + 3 * platform::MediaHost::kWatchMs);
+  EXPECT_EQ(backend.status(), platform::MediaHost::Status::Invalid);
+  EXPECT_EQ(backend.ProcessId(), 0) << "the host was ended";
+  clock.restart();
+  while (::kill(static_cast<pid_t>(host), 0) == 0 && clock.elapsed() < 2000) RunEventsFor(10);
+  EXPECT_NE(::kill(static_cast<pid_t>(host), 0), 0) << "and reaped";
 }
 
 // Whatever the backend is doing, letting go of the player ends it at once.
@@ -438,7 +561,9 @@ TEST_F(QtMediaPlayerTest, APlayerLetGoOfEndsItsBackendAtOnceEvenWhenItHangs) {
     ASSERT_EQ(::kill(static_cast<pid_t>(host), SIGSTOP), 0);
     clock.start();
   }
-  EXPECT_LT(clock.elapsed(), 1500);
+  EXPECT_LT(clock.elapsed(), 100) << "nothing waits for it";
+  // It is reaped as the program's events run.
+  while (::kill(static_cast<pid_t>(host), 0) == 0 && clock.elapsed() < 1500) RunEventsFor(10);
   EXPECT_NE(::kill(static_cast<pid_t>(host), 0), 0) << "the backend's process is gone";
 }
 

@@ -84,9 +84,10 @@ std::vector<Sample> Samples() {
   return samples;
 }
 
-bool Refused(platform::MediaPlayer& player) {
+template <typename Call>
+bool RefusedBy(Call call) {
   try {
-    player.Play();
+    call();
   } catch (const platform::VbError& e) {
     EXPECT_EQ(e.number(), platform::errUnspecified);
     return true;
@@ -94,13 +95,16 @@ bool Refused(platform::MediaPlayer& player) {
   return false;
 }
 
-// Plays the loaded file a moment, as far as the player takes it.
-void PlayAMoment(platform::MediaPlayer& player) {
+// Plays the loaded file a moment, as far as the player takes it: whether the player refused
+// it, when told to play or while it played.
+bool Refused(platform::MediaPlayer& player) {
+  if (RefusedBy([&] { player.Play(); })) return true;
   QElapsedTimer clock;
   clock.start();
   while (clock.elapsed() < kMomentMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  player.CurrentPosition();
+  const bool refused = RefusedBy([&] { player.CurrentPosition(); });
   player.Stop();
+  return refused;
 }
 
 class PlayerCorpus : public ::testing::TestWithParam<int> {
@@ -130,12 +134,11 @@ TEST_P(PlayerCorpus, EveryFileIsPlayedOrRefusedAndTheProgramLives) {
       } else {
         ++played;
         EXPECT_FALSE(faulty) << "a file the check refuses is never played";
-        PlayAMoment(player);
       }
       if (faulty) EXPECT_EQ(player.BackendLoads(), loads) << "nor given to the backend";
       if (sample.broken) {
         unchecked.SetFileName(name);
-        if (!Refused(unchecked)) PlayAMoment(unchecked);
+        Refused(unchecked);
       }
     }
   }

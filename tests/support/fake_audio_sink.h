@@ -11,7 +11,6 @@
 namespace testing_support {
 
 inline void UseFakeAudioSink() {
-  ::setenv("QT_MEDIA_BACKEND", "gstreamer", 0);
   std::string ranks =
       "fakeaudiosink:MAX,pulsedeviceprovider:NONE,alsadeviceprovider:NONE,pipewiredeviceprovider:NONE,"
       "jackdeviceprovider:NONE,osxaudiodeviceprovider:NONE";

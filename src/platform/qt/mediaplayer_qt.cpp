@@ -1,7 +1,6 @@
 #include "platform/qt/mediaplayer_qt.h"
 
 #include <QEventLoop>
-#include <QMediaPlayer>
 #include <QTimer>
 #include <sys/stat.h>
 
@@ -24,22 +23,22 @@ constexpr int kEstimateTimeoutMs = 500;
 // A wait for the backend longer than this shows the busy pointer.
 constexpr int kBusyPointerMs = 300;
 
-bool Settled(QMediaPlayer::MediaStatus status) {
-  return status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia ||
-         status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia;
-}
+using Status = MediaHost::Status;
+
+bool Settled(Status status) { return status == Status::Loaded || status == Status::EndOfMedia || status == Status::Invalid; }
+
+bool Playable(Status status) { return status == Status::Loading || status == Status::Loaded || status == Status::EndOfMedia; }
 
 qint64 Milliseconds(double seconds) { return static_cast<qint64>(std::llround(seconds * 1000.0)); }
 
-bool Playable(QMediaPlayer::MediaStatus status) {
-  return status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia ||
-         status == QMediaPlayer::EndOfMedia;
-}
+float LinearVolume(long hundredthsOfDb) { return static_cast<float>(std::pow(10.0, hundredthsOfDb / 2000.0)); }
 
 }  // namespace
 
 QtMediaPlayer::QtMediaPlayer(DurationProbe probe, StructureCheck check)
     : probe_(std::move(probe)), check_(std::move(check)) {}
+
+QtMediaPlayer::~QtMediaPlayer() = default;  // ends the backend's hosts at once
 
 QtMediaPlayer::FileStamp QtMediaPlayer::StampOf(const std::string& hostPath) {
   struct stat st {};
@@ -52,31 +51,24 @@ QtMediaPlayer::FileStamp QtMediaPlayer::StampOf(const std::string& hostPath) {
 bool QtMediaPlayer::HoldsUnchanged(const std::string& host, const FileStamp& stamp) const {
   // A backend that reported an error since may hold a broken pipeline: it loads afresh.
   return player_ && !sourceHost_.empty() && sourceHost_ == host && sourceStamp_ == stamp && stamp.size >= 0 &&
-         !player_->failed() && Playable(player_->mediaStatus());
+         !player_->failed() && Playable(player_->status());
 }
 
 qint64 QtMediaPlayer::BackendProcessId() const { return player_ ? player_->ProcessId() : 0; }
-
-namespace {
-float LinearVolume(long hundredthsOfDb) { return static_cast<float>(std::pow(10.0, hundredthsOfDb / 2000.0)); }
-}  // namespace
 
 MediaHost& QtMediaPlayer::Backend() {
   if (!player_) {
     player_ = std::make_unique<MediaHost>();
     player_->setVolume(LinearVolume(volume_));
-    // An end that is not this playback's is played past at once, not at the next reading; a
-    // real one ends the waits of the loops that follow the player.
-    QObject::connect(player_.get(), &MediaHost::mediaStatusChanged, player_.get(), [this](QMediaPlayer::MediaStatus s) {
-      if (s != QMediaPlayer::EndOfMedia || load_ != Load::Loaded) return;
-      if (restartedFromMs_ >= 0 && !restartRetried_) NoteEnd();
-      if (restartedFromMs_ < 0) EndWaits();
+    // A track's end, or the backend giving up, ends the waits of the loops that follow the
+    // player: they look again at once.
+    QObject::connect(player_.get(), &MediaHost::statusChanged, player_.get(), [this](Status s) {
+      if (s == Status::EndOfMedia && load_ == Load::Loaded) EndWaits();
     });
+    QObject::connect(player_.get(), &MediaHost::errorOccurred, player_.get(), [] { EndWaits(); });
   }
   return *player_;
 }
-
-QtMediaPlayer::~QtMediaPlayer() = default;  // ends the backend's hosts at once
 
 bool QtMediaPlayer::StructureFaulty() {
   if (!faulty_) {
@@ -105,7 +97,7 @@ void QtMediaPlayer::WaitFor(Done done, int ms) {
   auto check = [&] {
     if (done()) loop.quit();
   };
-  QObject::connect(player_.get(), &MediaHost::mediaStatusChanged, &loop, check);
+  QObject::connect(player_.get(), &MediaHost::statusChanged, &loop, check);
   QObject::connect(player_.get(), &MediaHost::durationChanged, &loop, check);
   QObject::connect(player_.get(), &MediaHost::errorOccurred, &loop, check);
   QObject::connect(player_.get(), &MediaHost::started, &loop, check);
@@ -124,9 +116,9 @@ void QtMediaPlayer::WaitFor(Done done, int ms) {
 
 void QtMediaPlayer::SetFileName(const std::string& dosPath) {
   EndWaits();  // a loop following the player looks again at once
-  if (player_ && player_->playbackState() != QMediaPlayer::StoppedState) player_->stop();  // the old file goes quiet now
+  // The old file goes quiet now.
+  if (player_ && player_->playback() != MediaHost::Playback::Stopped) player_->stop();
   fileName_ = dosPath;
-  restartedFromMs_ = -1;
   probed_ = false;
   headerDuration_.reset();
   faulty_.reset();
@@ -151,8 +143,9 @@ void QtMediaPlayer::Refuse(bool backendUsed) {
   state_ = Closed;
   duration_ = 0;
   heldPosition_ = 0;
+  atEnd_ = false;
   startWhenLoaded_ = false;
-  // A failed pipeline goes on reporting errors for a while: its host goes, and the next file
+  // A failed backend goes on reporting errors for a while: its host goes, and the next file
   // gets a new one.
   if (backendUsed && player_) {
     sourceHost_.clear();
@@ -162,6 +155,18 @@ void QtMediaPlayer::Refuse(bool backendUsed) {
 
 void QtMediaPlayer::RaiseRefusal() const {
   if (load_ == Load::Refused) throw VbError(errUnspecified);
+}
+
+bool QtMediaPlayer::BackendFailed() const { return load_ == Load::Loaded && player_ && player_->failed(); }
+
+void QtMediaPlayer::TakeBackendFailure() {
+  if (!BackendFailed()) return;
+  if (state_ == Playing || state_ == Paused) {
+    Refuse();
+    RaiseRefusal();
+  }
+  load_ = Load::Pending;  // stopped: nothing was lost, it loads afresh when it plays
+  sourceHost_.clear();
 }
 
 void QtMediaPlayer::EnsureLoaded() {
@@ -185,10 +190,8 @@ void QtMediaPlayer::EnsureLoaded() {
 
   const FileStamp stamp = StampOf(host);
   if (HoldsUnchanged(host, stamp)) {
-    // Loading it again would build a new pipeline and find the type again. SetFileName has
-    // stopped the backend; the seek takes it out of its end, which it would otherwise go on
-    // reporting for a moment after playing again.
-    if (player_->mediaStatus() == QMediaPlayer::EndOfMedia || player_->position() != 0) player_->setPosition(0);
+    // Loading it again would start a new backend and find the type again: it plays again
+    // from its start in the one that holds it.
     duration_ = HeaderDuration() ? *headerDuration_ : std::max<qint64>(player_->duration(), 0) / 1000.0;
     load_ = Load::Loaded;
     if (startWhenLoaded_) StartPlaying();
@@ -197,28 +200,20 @@ void QtMediaPlayer::EnsureLoaded() {
 
   Backend();
   ++backendLoads_;
-  // The backend's error() still tells of an earlier file: only what it reports now counts.
-  bool failed = false;
-  QObject guard;
-  QObject::connect(player_.get(), &MediaHost::errorOccurred, &guard, [&failed] { failed = true; });
   sourceHost_.clear();
   player_->setSource(host);  // a new host: a file of the same name, changed since, loads afresh
-  // A backend that is still starting (a loaded machine) is given the time it takes.
-  WaitFor([&] { return failed || player_->ready(); }, MediaHost::kStartMs);
-  WaitFor([&] { return failed || Settled(player_->mediaStatus()); }, kLoadTimeoutMs);
-  if (failed || !Settled(player_->mediaStatus()) || player_->mediaStatus() == QMediaPlayer::InvalidMedia) {
-    Refuse();
-    return;
-  }
-  if (!HeaderDuration() && player_->duration() <= 0) {
-    // The backend works the length out when it is made to seek.
-    player_->setPosition(1);
-    WaitFor([&] { return failed || player_->duration() > 0; }, kEstimateTimeoutMs);
-    player_->setPosition(0);
-  }
-  if (failed) {
-    Refuse();
-    return;
+  if (!HeaderDuration()) {
+    // Only the backend can tell the length. One that is still starting (a loaded machine) is
+    // given the time it takes.
+    WaitFor([&] { return player_->failed() || player_->ready(); }, MediaHost::kStartMs);
+    WaitFor([&] { return player_->failed() || Settled(player_->status()); }, kLoadTimeoutMs);
+    if (!player_->failed() && player_->status() == Status::Loaded && player_->duration() <= 0) {
+      WaitFor([&] { return player_->failed() || player_->duration() > 0; }, kEstimateTimeoutMs);
+    }
+    if (player_->failed() || !Settled(player_->status()) || player_->status() == Status::Invalid) {
+      Refuse();
+      return;
+    }
   }
   duration_ = headerDuration_ ? *headerDuration_ : std::max<qint64>(player_->duration(), 0) / 1000.0;
   load_ = Load::Loaded;
@@ -232,34 +227,6 @@ double QtMediaPlayer::BackendPosition() const {
   return duration_ > 0 ? std::min(position, duration_) : position;
 }
 
-void QtMediaPlayer::NoteEnd() {
-  // The end is the backend's own; a stream that runs on past its headers' length reads the
-  // duration meanwhile (see BackendPosition).
-  if (state_ != Playing || atEnd_) return;
-  if (player_->failed()) {  // the backend gave up on the file, or its host ended
-    atEnd_ = true;
-    return;
-  }
-  if (restartedFromMs_ >= 0) {
-    // Stopped just short of its end, the backend can report that end once it plays again,
-    // before anything of the new playback; played from an end, it reads that end for a moment
-    // while it plays. Neither ends the new playback: the first starts it again, once.
-    if (player_->position() > restartedFromMs_) {
-      restartedFromMs_ = -1;
-    } else if (player_->playbackState() == QMediaPlayer::PlayingState) {
-      return;
-    } else if (!restartRetried_) {
-      restartRetried_ = true;
-      player_->play();
-      if (restartedFromMs_ > 0) player_->setPosition(restartedFromMs_);
-      return;
-    }
-  }
-  if (player_->mediaStatus() == QMediaPlayer::EndOfMedia || player_->playbackState() == QMediaPlayer::StoppedState) {
-    atEnd_ = true;
-  }
-}
-
 double QtMediaPlayer::Duration() {
   if (load_ == Load::Pending && !startWhenLoaded_ && HeaderDuration()) return *headerDuration_;
   EnsureLoaded();
@@ -271,10 +238,15 @@ double QtMediaPlayer::Duration() {
 double QtMediaPlayer::CurrentPosition() {
   if (load_ == Load::Pending && startWhenLoaded_) EnsureLoaded();
   if (load_ == Load::Pending) return heldPosition_;
+  TakeBackendFailure();
   if (load_ != Load::Loaded) return 0;
   if (state_ != Playing) return heldPosition_;
-  NoteEnd();
-  return atEnd_ ? duration_ : BackendPosition();
+  // The end is the backend's own; a stream that runs on past its headers' length reads the
+  // duration meanwhile (see BackendPosition).
+  if (player_->status() == Status::EndOfMedia) atEnd_ = true;
+  if (atEnd_) return duration_;
+  shownPosition_ = std::max(shownPosition_, BackendPosition());
+  return shownPosition_;
 }
 
 void QtMediaPlayer::SetCurrentPosition(double seconds) {
@@ -287,14 +259,14 @@ void QtMediaPlayer::SetCurrentPosition(double seconds) {
   if (load_ != Load::Loaded) return;
   heldPosition_ = std::clamp(seconds, 0.0, duration_);
   atEnd_ = false;
-  restartedFromMs_ = -1;
+  shownPosition_ = heldPosition_;
   if (state_ == Playing) {
     if (heldPosition_ >= duration_) {
       atEnd_ = true;
       player_->pause();
     } else {
       player_->setPosition(Milliseconds(heldPosition_));
-      if (player_->playbackState() != QMediaPlayer::PlayingState) player_->play();
+      if (player_->playback() != MediaHost::Playback::Playing) player_->play();
     }
   } else if (state_ == Paused) {
     player_->setPosition(Milliseconds(heldPosition_));
@@ -312,25 +284,21 @@ void QtMediaPlayer::StartPlaying() {
   if (state_ == Playing) return;
   state_ = Playing;
   atEnd_ = false;
+  shownPosition_ = heldPosition_;
   if (duration_ > 0 && heldPosition_ >= duration_) {  // playing from the end ends at once
     atEnd_ = true;
     return;
   }
   const qint64 target = Milliseconds(heldPosition_);
-  if (player_->mediaStatus() == QMediaPlayer::EndOfMedia) {
-    player_->play();  // starts over from the beginning
-    if (target > 0) player_->setPosition(target);
-  } else {
-    if (std::llabs(player_->position() - target) > 1) player_->setPosition(target);
-    player_->play();
+  if (player_->status() == Status::EndOfMedia || std::llabs(player_->position() - target) > 1) {
+    player_->setPosition(target);
   }
-  // A backend of unknown length reads no position at its end to tell the two ends apart.
-  restartedFromMs_ = player_->duration() > 0 ? target : -1;
-  restartRetried_ = false;
+  player_->play();
 }
 
 void QtMediaPlayer::Play() {
   EndWaits();
+  TakeBackendFailure();
   EnsureLoaded();
   RaiseRefusal();
   if (load_ == Load::Loaded) StartPlaying();
@@ -338,10 +306,10 @@ void QtMediaPlayer::Play() {
 
 void QtMediaPlayer::Pause() {
   EndWaits();
+  TakeBackendFailure();
   EnsureLoaded();
   RaiseRefusal();
   if (load_ != Load::Loaded) return;
-  restartedFromMs_ = -1;
   if (state_ == Playing) heldPosition_ = CurrentPosition();
   state_ = Paused;
   atEnd_ = false;
@@ -352,11 +320,19 @@ void QtMediaPlayer::Stop() {
   EndWaits();
   startWhenLoaded_ = false;
   if (load_ != Load::Loaded) return;  // a pending file stays unloaded and stopped
-  restartedFromMs_ = -1;
+  if (BackendFailed()) {
+    // Stopped by the user as the backend gave up: the playback just ends.
+    state_ = Stopped;
+    heldPosition_ = BackendPosition();
+    atEnd_ = false;
+    load_ = Load::Pending;
+    sourceHost_.clear();
+    return;
+  }
   if (state_ == Playing) heldPosition_ = CurrentPosition();
   state_ = Stopped;
   atEnd_ = false;
-  if (player_->playbackState() == QMediaPlayer::PlayingState) player_->pause();
+  if (player_->playback() == MediaHost::Playback::Playing) player_->pause();
 }
 
 void QtMediaPlayer::SetVolume(long hundredthsOfDb) {

@@ -11,20 +11,23 @@ namespace platform {
 
 class MediaHost;
 
-// The media player over Qt Multimedia. A file is loaded lazily: SetFileName only takes the
-// name. Duration comes from the file's headers when they give it (the probe it is given), and
-// a position set while stopped is only held, so that setting a file name, stopping and
-// reading the duration build no backend pipeline: a playlist of thousands of tracks loads
-// at once. The first call that needs the backend (Play, Pause, a Duration the headers do
-// not give, ...) loads the file, waiting for the backend in a local event loop that leaves
-// user input queued (for a backend still starting, as long as that takes; then at most
-// kLoadTimeoutMs for the file); a file the backend cannot play is refused there (see
-// MediaPlayer). The backend itself is made on first use, in a process of its own
-// (MediaHost): a file that crashes or hangs it is refused like any file it cannot play, and the
-// program goes on. A file whose structure the player's check finds impossible never reaches
-// the backend: it is refused at once. A file set again while the backend still holds it,
-// unchanged on disk, is not loaded again: the backend's source is kept and played from its
-// start (a looping preset repeats without a new pipeline).
+// The media player over the media backend, which plays in processes of its own (MediaHost): a
+// file that crashes or hangs it is refused like any file it cannot play, and the program goes
+// on. A file is loaded lazily: SetFileName only takes the name. Duration comes from the file's
+// headers when they give it (the probe it is given), and a position set while stopped is only
+// held, so that setting a file name, stopping and reading the duration start no backend: a
+// playlist of thousands of tracks loads at once.
+//
+// Play hands the file to the backend and returns at once: the position stays where playing
+// starts until the backend has started. Only a file whose headers give no duration makes the
+// player wait for the backend's figure, in a local event loop that leaves user input queued
+// (with the busy pointer once the wait shows); a file the backend cannot play is refused there
+// (see MediaPlayer). A file whose structure the player's check finds impossible never reaches
+// the backend: it is refused at once. When the backend gives up on a file while it plays or
+// is paused (it reports an error, or its host dies or hangs), the next CurrentPosition, Play
+// or Pause raises the refusal, and the player then holds no file, as after any refusal. A file
+// set again while the backend still holds it, unchanged on disk, is not loaded again: the
+// backend plays it again from its start (a looping preset repeats without a new host).
 //
 // Without a sound device the backend plays into a null sink: positions still advance in
 // real time and durations are reported.
@@ -77,6 +80,10 @@ class QtMediaPlayer : public MediaPlayer {
   void Refuse(bool backendUsed = true);
   // Play and Pause: the refusal of a file the backend cannot play.
   void RaiseRefusal() const;
+  // The backend gave up on the loaded file: a playback or a pause of it is refused (and
+  // raised); a stopped file is loaded afresh by the next command that plays it.
+  void TakeBackendFailure();
+  bool BackendFailed() const;
   MediaHost& Backend();
   // Whether the file's headers give its duration (probed once per file name); never for a
   // file whose structure is impossible.
@@ -87,8 +94,6 @@ class QtMediaPlayer : public MediaPlayer {
   template <typename Done>
   void WaitFor(Done done, int ms);
   void StartPlaying();
-  // A playing track has run out when the backend stopped by itself.
-  void NoteEnd();
   double BackendPosition() const;
 
   std::unique_ptr<MediaHost> player_;
@@ -108,9 +113,9 @@ class QtMediaPlayer : public MediaPlayer {
   std::optional<double> headerDuration_;
   std::optional<bool> faulty_;
   int backendLoads_ = 0;
-  // Where the backend was last started from while it has not yet passed that point (else -1).
-  qint64 restartedFromMs_ = -1;
-  bool restartRetried_ = false;
+  // The furthest position read in this playback: the backend's reports may set it back by
+  // the few milliseconds it took them to arrive.
+  double shownPosition_ = 0;
   // The file the backend's source was loaded from, and how it stood then.
   std::string sourceHost_;
   FileStamp sourceStamp_;
