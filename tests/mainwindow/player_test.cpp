@@ -146,10 +146,12 @@ TEST_F(PlayerTest, TheResetWaitsWhileTheNextRepetitionPlays) {
 
 // --- failures -----------------------------------------------------------------------------
 
-enum class Start { PresetKey, Loop, Takeover, PlayLabel };
+// Where the refusal comes: at the start of a preset, of a loop's next repetition, of a preset
+// that takes a loop over, of the Play label's file, or while a loop's file plays.
+enum class Start { PresetKey, Loop, Takeover, PlayLabel, MidPlay };
 
 void PrintTo(Start s, std::ostream* os) {
-  const char* names[] = {"PresetKey", "Loop", "Takeover", "PlayLabel"};
+  const char* names[] = {"PresetKey", "Loop", "Takeover", "PlayLabel", "MidPlay"};
   *os << names[static_cast<int>(s)];
 }
 
@@ -167,6 +169,9 @@ TEST_P(Refusal, IsShownOnceEndsTheLoopAndResetsTheArea) {
       case Start::Takeover:
         window->btnPreset_Click(7);
         return true;
+      case Start::MidPlay:
+        player.FailPlayback();
+        return true;
       default: return true;
     }
   }, Rescue());
@@ -175,7 +180,8 @@ TEST_P(Refusal, IsShownOnceEndsTheLoopAndResetsTheArea) {
   switch (GetParam()) {
     case Start::PresetKey: window->btnPreset_Click(7); break;
     case Start::Loop:
-    case Start::Takeover: window->btnPreset_Click(3); break;
+    case Start::Takeover:
+    case Start::MidPlay: window->btnPreset_Click(3); break;
     case Start::PlayLabel:
       ShowInFileDetail(PaneOf(*window), bad, true);
       window->PlayOrStopShownFile();
@@ -197,7 +203,8 @@ TEST_P(Refusal, IsShownOnceEndsTheLoopAndResetsTheArea) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, Refusal,
-                         ::testing::Values(Start::PresetKey, Start::Loop, Start::Takeover, Start::PlayLabel));
+                         ::testing::Values(Start::PresetKey, Start::Loop, Start::Takeover, Start::PlayLabel,
+                                           Start::MidPlay));
 
 TEST_F(PlayerTest, AnUnassignedPresetOnlyMovesTheFocusEvenDuringALoop) {
   window->show();

@@ -462,6 +462,36 @@ TEST_F(PlaylistTest, StopDuringPlayEndsTheLoopAndResetsTheTimes) {
   EXPECT_TRUE(Ui(w).lblPlayStatus->isHidden());
 }
 
+// The backend gives up on a track while it plays (its host died or hung): the player refuses
+// the track then, and the editor tells it as it tells a track that cannot be played; the list
+// stops there, its times reset as after a stop.
+TEST_F(PlaylistTest, ATrackTheBackendGivesUpOnWhileItPlaysIsToldAndTheListStops) {
+  WriteList(kJazz, {kA, kC, kD});
+  frmPlaylist& w = Open();
+  mp.calls.clear();
+  boxes.Answer(platform::vbOK);
+  Steps steps(5, [&] {
+    if (mp.CurrentPosition() < 1) {
+      mp.Advance(0.5);
+      return false;
+    }
+    mp.FailPlayback();
+    return true;
+  }, [&] { w.btnStop_Click(); });
+  w.btnPlay_Click();
+  EXPECT_EQ(Loads(), std::vector<std::string>{kA}) << "no next track";
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].title, "Invalid audio file");
+  EXPECT_NE(boxes.shown()[0].text.find(std::string("1. ") + kA), std::string::npos) << boxes.shown()[0].text;
+  EXPECT_EQ(State(MainPlaylist()).gPlayerLoopState, playback::LoopState::Idle);
+  EXPECT_FALSE(State(MainPlaylist()).gTrackEnded);
+  EXPECT_EQ(Ui(w).lblTrackTime->Caption(), "0:00  ");
+  EXPECT_EQ(Ui(w).pbrPlayFile->Value(), 0);
+  EXPECT_TRUE(Ui(w).lblPlayStatus->isHidden());
+  EXPECT_TRUE(Ui(w).btnSaveList->isEnabled());
+  EXPECT_TRUE(Ui(w).grdPlaylistInventory->isEnabled());
+}
+
 TEST_F(PlaylistTest, PauseKeepsTheLoopPollingAndResumeGoesOn) {
   WriteList(kJazz, {kA});
   frmPlaylist& w = Open();

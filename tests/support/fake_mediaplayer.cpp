@@ -20,8 +20,23 @@ int FakeMediaPlayer::Loads(const std::string& dosPath) const {
   return static_cast<int>(std::count(calls.begin(), calls.end(), "SetFileName " + dosPath));
 }
 
+void FakeMediaPlayer::RaiseFailure() {
+  if (!failing_) return;
+  failing_ = false;
+  position_ = 0;
+  duration_ = 0;
+  state_ = Closed;
+  throw platform::VbError(platform::errUnspecified);
+}
+
+double FakeMediaPlayer::CurrentPosition() {
+  RaiseFailure();
+  return position_;
+}
+
 void FakeMediaPlayer::SetFileName(const std::string& dosPath) {
   calls.push_back("SetFileName " + dosPath);
+  failing_ = false;
   fileName_ = dosPath;
   position_ = 0;
   duration_ = 0;
@@ -41,16 +56,19 @@ void FakeMediaPlayer::SetCurrentPosition(double seconds) {
 
 void FakeMediaPlayer::Play() {
   calls.push_back("Play");
+  RaiseFailure();
   if (state_ != Closed) state_ = Playing;
 }
 
 void FakeMediaPlayer::Pause() {
   calls.push_back("Pause");
+  RaiseFailure();
   if (state_ != Closed) state_ = Paused;
 }
 
 void FakeMediaPlayer::Stop() {
   calls.push_back("Stop");
+  failing_ = false;
   if (state_ != Closed) state_ = Stopped;
 }
 

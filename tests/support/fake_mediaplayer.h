@@ -27,11 +27,14 @@ class FakeMediaPlayer : public platform::MediaPlayer {
   void Refuse(const std::string& dosPath) { refused_.insert(dosPath); }
   // Moves the position of a playing file on, up to its duration.
   void Advance(double seconds);
+  // The backend gives up on the file that plays or is paused: the next CurrentPosition, Play
+  // or Pause raises the refusal, and the player holds no file from then on.
+  void FailPlayback() { failing_ = state_ == Playing || state_ == Paused; }
 
   void SetFileName(const std::string& dosPath) override;
   std::string FileName() const override { return fileName_; }
   double Duration() override { return duration_; }
-  double CurrentPosition() override { return position_; }
+  double CurrentPosition() override;
   void SetCurrentPosition(double seconds) override;
   int PlayState() override { return state_; }
   void Play() override;
@@ -52,6 +55,9 @@ class FakeMediaPlayer : public platform::MediaPlayer {
   int state_ = Closed;
   long volume_ = 0;
   bool autoStart_ = false;
+  bool failing_ = false;
+
+  void RaiseFailure();
 };
 
 }  // namespace testing_support

@@ -134,6 +134,8 @@ class PlaylistEditor {
   void RunOneCommand(frmPlaylist& w, playerrules::Command command);
   void ShowInvalidDuration(frmPlaylist& w);
   void ShowElapsed(frmPlaylist& w, double position);
+  // Whether the list and its playlists may be edited: not while a track plays or is paused.
+  void ShowListEditable(frmPlaylist& w, bool editable);
 
   platform::MediaPlayer* player_ = nullptr;
   QPointer<frmPlaylist> window_;

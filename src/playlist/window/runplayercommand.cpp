@@ -43,6 +43,13 @@ void PlaylistEditor::ShowInvalidDuration(frmPlaylist& w) {
                    platform::vbExclamation, "Invalid audio file");
 }
 
+void PlaylistEditor::ShowListEditable(frmPlaylist& w, bool editable) {
+  for (QWidget* c : std::initializer_list<QWidget*>{w.grdPlaylistInventory, w.btnNewList, w.btnSaveList,
+                                                     w.btnDeleteList}) {
+    c->setEnabled(editable);
+  }
+}
+
 void PlaylistEditor::ShowElapsed(frmPlaylist& w, double position) {
   const PlaylistState& s = state;
   w.lblTrackTime->SetCaption(Q(FormatPlayTime(WholeSeconds(position))));
@@ -99,11 +106,7 @@ void PlaylistEditor::RunOneCommand(frmPlaylist& w, Command command) {
   }
 
   int state = mp.PlayState();
-  const bool editable = StoppedState(state);
-  for (QWidget* c : std::initializer_list<QWidget*>{w.grdPlaylistInventory, w.btnNewList, w.btnSaveList,
-                                                     w.btnDeleteList}) {
-    c->setEnabled(editable);
-  }
+  ShowListEditable(w, StoppedState(state));
   s.gPrevTracksSeconds = DurationsUpTo(s.gCurrentTrack - 1);
   if (mp.Duration() > 0) w.pbrPlayFile->SetMax(mp.Duration());
   w.pbrPlaylist->SetMax(static_cast<double>(s.gTotalSeconds));
@@ -138,6 +141,16 @@ void PlaylistEditor::RunOneCommand(frmPlaylist& w, Command command) {
         ShowElapsed(w, at);
       }
       end = driver.End();
+    } catch (const platform::VbError& failure) {
+      if (failure.number() != platform::errUnspecified || !alive) return;
+      // The backend gave up on the track as it played: told as a track that cannot be played
+      // is, and the list stops there, as after a stop.
+      ShowInvalidDuration(w);
+      if (!alive) return;
+      end = playback::LoopEnd::Stopped;
+      ShowListEditable(w, true);
+      w.lblPlayStatus->hide();
+      w.lblPlayStatus->SetCaption("");
     } catch (const std::exception&) {
       return;  // the command ends here: no reset of the labels, no continuation
     }
