@@ -62,9 +62,10 @@ void Machine::AddNote(const std::string& path, const std::string& caption) {
   drives.Write(Files().gUserDBFile, userDbAtStart);
 }
 
-void Machine::SetPreset(int number, const std::string& caption, const std::string& path) {
+void Machine::SetPreset(int number, const std::string& caption, const std::string& path, bool loop) {
   presets_.gPresetCaptions[static_cast<std::size_t>(number - 1)] = caption;
   presets_.gPresetPaths[static_cast<std::size_t>(number - 1)] = path;
+  presets_.gPresetLoop[static_cast<std::size_t>(number - 1)] = loop ? "True" : "False";
   drives.Write(Files().gPresetFile, datafiles::PresetLines(presets_));
 }
 

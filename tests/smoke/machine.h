@@ -38,8 +38,8 @@ class Machine {
 
   // Adds a note to userdb.dat (the file itself is not made).
   void AddNote(const std::string& path, const std::string& caption);
-  // Sets preset `number` (1-20) in preset.dat to play `path`.
-  void SetPreset(int number, const std::string& caption, const std::string& path);
+  // Sets preset `number` (1-20) in preset.dat to play `path`, looping or not.
+  void SetPreset(int number, const std::string& caption, const std::string& path, bool loop = false);
   // The paths of userdb.dat's notes, in record order.
   std::vector<std::string> NotePaths() const;
 

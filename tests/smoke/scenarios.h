@@ -14,6 +14,7 @@ void MainWindowScenario(Scenario& s, Machine& m);
 void ReconcileScenario(Scenario& s, Machine& m);
 void PopupPlacementScenario(Scenario& s, Machine& m);
 void HostileFilesScenario(Scenario& s, Machine& m);
+void SoundScenario(Scenario& s, Machine& m);
 // Each also under a window manager ("_wm").
 void PresetEditorsScenario(Scenario& s, Machine& m);
 void PresetEditorsWmScenario(Scenario& s, Machine& m);

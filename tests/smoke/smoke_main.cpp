@@ -11,6 +11,7 @@
 #include "main/program.h"
 #include "main/startup.h"
 #include "smoke/scenarios.h"
+#include "smoke/sound.h"
 
 int main(int argc, char** argv) {
   const std::map<std::string, void (*)(smoke::Scenario&, smoke::Machine&)> scenarios = {
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
       {"reconcile", smoke::ReconcileScenario},
       {"popup_placement", smoke::PopupPlacementScenario},
       {"hostile_files", smoke::HostileFilesScenario},
+      {"sound", smoke::SoundScenario},
       {"preset_editors", smoke::PresetEditorsScenario},
       {"preset_editors_wm", smoke::PresetEditorsWmScenario},
       {"window_drag", smoke::WindowDragScenario},
@@ -38,6 +40,12 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
 
   TolvanApplication app(argc, argv);
+  // The program plays into a sound server, as on a desktop: one of the run's own.
+  smoke::SoundServer sound;
+  if (!sound.Error().empty()) {
+    std::fprintf(stderr, "[%s] no sound server: %s\n", chosen->first.c_str(), sound.Error().c_str());
+    return 1;
+  }
   std::optional<smoke::Machine> machine(std::in_place);
   smoke::Scenario scenario(chosen->first);
   chosen->second(scenario, *machine);

@@ -1,0 +1,187 @@
+#include "smoke/sound.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <signal.h>
+#include <sys/prctl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace smoke {
+namespace {
+
+constexpr const char* kSink = "tolvan_smoke";
+// A window whose peak stays under this is silence (the tones play at a quarter of full scale,
+// recorded at the server's volume).
+constexpr int kQuietLevel = 500;
+
+// Children of the run end with it, even when a failed scenario ends the process at once.
+void EndWithParent(QProcess& process) {
+  process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
+
+void Put16(std::string& out, std::uint32_t v) {
+  out.push_back(static_cast<char>(v & 0xFF));
+  out.push_back(static_cast<char>((v >> 8) & 0xFF));
+}
+void Put32(std::string& out, std::uint32_t v) {
+  Put16(out, v & 0xFFFF);
+  Put16(out, v >> 16);
+}
+
+SoundServer* gServer = nullptr;
+
+}  // namespace
+
+SoundServer& TheSoundServer() { return *gServer; }
+
+SoundServer::SoundServer() : folder_(QDir::tempPath() + "/tolvan-sound-XXXXXX") {
+  gServer = this;
+  if (!folder_.isValid()) {
+    error_ = "no temporary folder";
+    return;
+  }
+  const QString root = folder_.path();
+  const QString socket = root + "/native";
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  // Everything the server keeps stays in the run's folder; it finds no session bus and no
+  // display to announce itself on.
+  for (const char* name : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_STATE_HOME"}) env.insert(name, root);
+  env.insert("PULSE_RUNTIME_PATH", root + "/run");
+  env.insert("PULSE_STATE_PATH", root + "/state");
+  env.insert("PULSE_CONFIG_PATH", root + "/config");
+  for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "PULSE_SERVER"}) env.remove(name);
+  server_ = std::make_unique<QProcess>();
+  server_->setProcessEnvironment(env);
+  server_->setStandardOutputFile(root + "/server.log");
+  server_->setStandardErrorFile(root + "/server.log");
+  EndWithParent(*server_);
+  server_->start("pulseaudio", {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                                "--disable-shm=yes", QStringLiteral("--load=module-null-sink sink_name=%1").arg(kSink),
+                                QStringLiteral("--load=module-native-protocol-unix socket=%1 auth-anonymous=1").arg(socket)});
+  if (!server_->waitForStarted(5000)) {
+    error_ = "pulseaudio does not start (is it installed? scripts/install-deps installs it)";
+    return;
+  }
+  QElapsedTimer clock;
+  clock.start();
+  while (!QFileInfo::exists(socket) && clock.elapsed() < 10000 && !server_->waitForFinished(20)) {
+  }
+  if (!QFileInfo::exists(socket)) {
+    QFile log(root + "/server.log");
+    log.open(QIODevice::ReadOnly);
+    error_ = "pulseaudio did not open its socket: " + log.readAll().toStdString();
+    return;
+  }
+  // Every process started from now on, the program's media hosts among them, plays here.
+  ::setenv("PULSE_SERVER", ("unix:" + socket).toStdString().c_str(), 1);
+  ::setenv("PULSE_COOKIE", (root + "/cookie").toStdString().c_str(), 1);
+}
+
+SoundServer::~SoundServer() {
+  gServer = nullptr;
+  if (recorder_) recorder_->kill();
+  if (server_) {
+    server_->kill();
+    server_->waitForFinished(2000);
+  }
+}
+
+bool SoundServer::StartRecording() {
+  if (!error_.empty()) return false;
+  QFile::remove(folder_.path() + "/heard.raw");
+  recorder_ = std::make_unique<QProcess>();
+  recorder_->setStandardOutputFile(folder_.path() + "/heard.raw");
+  EndWithParent(*recorder_);
+  recorder_->start("parec", {QStringLiteral("--device=%1.monitor").arg(kSink), "--raw", "--format=s16le",
+                             QStringLiteral("--rate=%1").arg(kRecordRate), "--channels=1", "--latency-msec=20"});
+  if (!recorder_->waitForStarted(5000)) return false;
+  // The recording runs once the server has the stream; until then nothing would be heard.
+  QElapsedTimer clock;
+  clock.start();
+  while (QFileInfo(folder_.path() + "/heard.raw").size() == 0 && clock.elapsed() < 5000) QThread::msleep(10);
+  return recorder_->state() == QProcess::Running;
+}
+
+std::vector<std::int16_t> SoundServer::StopRecording() {
+  if (!recorder_) return {};
+  recorder_->terminate();
+  recorder_->waitForFinished(3000);
+  recorder_.reset();
+  QFile file(folder_.path() + "/heard.raw");
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = file.readAll();
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(bytes.size()) / 2);
+  std::memcpy(samples.data(), bytes.constData(), samples.size() * 2);
+  return samples;
+}
+
+Hearing::Hearing(const std::vector<std::int16_t>& samples) {
+  const std::size_t window = SoundServer::kRecordRate * kWindowMs / 1000;
+  for (std::size_t at = 0; at + window <= samples.size(); at += window) {
+    int peak = 0;
+    for (std::size_t i = at; i < at + window; ++i) peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+    sounds.push_back(peak > kQuietLevel);
+  }
+}
+
+int Hearing::FirstSoundMs() const {
+  const auto first = std::find(sounds.begin(), sounds.end(), true);
+  return first == sounds.end() ? -1 : static_cast<int>(first - sounds.begin()) * kWindowMs;
+}
+
+int Hearing::LongestGapMs() const {
+  int longest = 0, gap = 0;
+  bool heard = false;
+  for (const bool sound : sounds) {
+    if (sound) {
+      if (heard) longest = std::max(longest, gap);
+      heard = true;
+      gap = 0;
+    } else {
+      ++gap;
+    }
+  }
+  return longest * kWindowMs;
+}
+
+int Hearing::SoundingMs() const { return SoundingMs(0, static_cast<int>(sounds.size()) * kWindowMs); }
+
+int Hearing::SoundingMs(int fromMs, int toMs) const {
+  const auto from = static_cast<std::size_t>(std::max(fromMs, 0) / kWindowMs);
+  const auto to = std::min(sounds.size(), static_cast<std::size_t>(std::max(toMs, 0) / kWindowMs));
+  return from >= to ? 0 : static_cast<int>(std::count(sounds.begin() + from, sounds.begin() + to, true)) * kWindowMs;
+}
+
+std::string ToneWave(double seconds) {
+  const std::uint32_t rate = 22050, frames = static_cast<std::uint32_t>(seconds * rate);
+  std::string data;
+  data.reserve(frames * 4);
+  for (std::uint32_t i = 0; i < frames; ++i) {
+    const auto s = static_cast<std::int16_t>(8000 * std::sin(2 * M_PI * 440 * i / rate));
+    Put16(data, static_cast<std::uint16_t>(s));
+    Put16(data, static_cast<std::uint16_t>(s));
+  }
+  std::string wav = "RIFF";
+  Put32(wav, 36 + static_cast<std::uint32_t>(data.size()));
+  wav += "WAVEfmt ";
+  Put32(wav, 16);
+  Put16(wav, 1);
+  Put16(wav, 2);
+  Put32(wav, rate);
+  Put32(wav, rate * 4);
+  Put16(wav, 4);
+  Put16(wav, 16);
+  wav += "data";
+  Put32(wav, static_cast<std::uint32_t>(data.size()));
+  return wav + data;
+}
+
+}  // namespace smoke
