@@ -11,7 +11,7 @@
 #include "main/program.h"
 #include "main/startup.h"
 #include "smoke/scenarios.h"
-#include "smoke/sound.h"
+#include "support/sound_server.h"
 
 int main(int argc, char** argv) {
   const std::map<std::string, void (*)(smoke::Scenario&, smoke::Machine&)> scenarios = {
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
 
   TolvanApplication app(argc, argv);
   // The program plays into a sound server, as on a desktop: one of the run's own.
-  smoke::SoundServer sound;
+  testing_support::SoundServer sound;
   if (!sound.Error().empty()) {
     std::fprintf(stderr, "[%s] no sound server: %s\n", chosen->first.c_str(), sound.Error().c_str());
     return 1;

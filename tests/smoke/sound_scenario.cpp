@@ -17,12 +17,16 @@
 #include "mainwindow/frmLauncher.h"
 #include "smoke/scenarios.h"
 #include "smoke/screen.h"
-#include "smoke/sound.h"
+#include "support/sound_server.h"
 #include "support/launcher_access.h"
 #include "support/player_access.h"
 
 namespace smoke {
 namespace {
+
+using testing_support::Hearing;
+using testing_support::TheSoundServer;
+using testing_support::ToneWave;
 
 frmLauncher& Launcher() { return *MainWindowOrNull(); }
 std::string Status() { return PlayerUi(PlayerOf(Launcher())).lblPlayStatus->Caption().toStdString(); }

@@ -4,10 +4,9 @@
 // file it cannot play. Commands come and reports go on the descriptor kChannelFd
 // (protocol.h); the end of that channel, or the death of the program, ends the host.
 //
-// A file is prerolled (paused at its start) before it plays. It is played again from its end
-// by a flushing seek while it plays, the way the backend's own tools loop a file, and after a
-// stop in a stream of the sound server opened afresh: the server keeps up with both for as
-// long as a loop runs (see Apply).
+// A file is prerolled (paused at its start) before it plays, and moved only while it plays,
+// the way the backend's own tools loop a file: the sound server keeps up with that for as long
+// as a loop runs (see Apply).
 #include <fcntl.h>
 #include <glib-unix.h>
 #include <poll.h>
@@ -61,17 +60,24 @@ std::string FileUri(std::string_view path) {
 class Host {
  public:
   Host() {
-    playbin_ = gst_element_factory_make("playbin", nullptr);
-    if (!playbin_) ::_exit(2);  // no backend here: every file fails, and the program says so
-    g_object_set(playbin_, "flags", kPlayFlagAudio | kPlayFlagSoftVolume, nullptr);
-    bus_ = gst_element_get_bus(playbin_);
-    gst_bus_add_watch(bus_, &Host::OnBusMessage, this);
     g_unix_set_fd_nonblocking(kChannelFd, TRUE, nullptr);
     g_unix_fd_add(kChannelFd, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), &Host::OnInput, this);
     Report(true);  // ready: the program may count on this host from now on
   }
 
  private:
+  // The backend is made when the first file comes: a host waiting as a spare holds little
+  // more than its code.
+  void MakeBackend() {
+    if (playbin_) return;
+    gst_init(nullptr, nullptr);
+    playbin_ = gst_element_factory_make("playbin", nullptr);
+    if (!playbin_) ::_exit(2);  // no backend here: every file fails, and the program says so
+    g_object_set(playbin_, "flags", kPlayFlagAudio | kPlayFlagSoftVolume, "volume", volume_, nullptr);
+    bus_ = gst_element_get_bus(playbin_);
+    gst_bus_add_watch(bus_, &Host::OnBusMessage, this);
+  }
+
   static gboolean OnInput(gint, GIOCondition, gpointer self) {
     static_cast<Host*>(self)->ReadCommands();
     return G_SOURCE_CONTINUE;
@@ -161,7 +167,8 @@ class Host {
       case Command::Volume: {
         double volume = 1.0;
         std::from_chars(c.argument.data(), c.argument.data() + c.argument.size(), volume);
-        g_object_set(playbin_, "volume", volume < 0 ? 0.0 : volume > 1 ? 1.0 : volume, nullptr);
+        volume_ = volume < 0 ? 0.0 : volume > 1 ? 1.0 : volume;
+        if (playbin_) g_object_set(playbin_, "volume", volume_, nullptr);
         break;
       }
       case Command::Ping: break;
@@ -169,6 +176,7 @@ class Host {
   }
 
   void Load(const std::string& hexPath) {
+    MakeBackend();
     SetState(GST_STATE_NULL);
     failed_ = false;
     positionMs_ = durationMs_ = 0;
@@ -194,9 +202,9 @@ class Host {
 
   // Brings the backend to what the program asked for, as far as the file lets it. A stream of
   // the sound server that was left paused and then flushed by a seek can stay silent for good
-  // once it plays again; so a file played again from its end is moved back while it plays, the
-  // way the backend's own tools loop, and one moved while it was paused, or stopped, plays on
-  // in a stream opened afresh.
+  // once it plays again; so a file is only ever moved while it plays (played again from its
+  // end, the way the backend's own tools loop a file, or from where a stop or a seek left
+  // it), except while it has not played yet.
   void Apply() {
     if (status_ == Status::Loading || status_ == Status::NoMedia || status_ == Status::Invalid || prerolling_) {
       return;  // taken up when the file has prerolled, if ever
@@ -204,39 +212,35 @@ class Host {
     if (pendingSeekMs_ && *pendingSeekMs_ == 0 && atStart_) pendingSeekMs_.reset();
     switch (playback_) {
       case Playback::Playing:
-        if (target_ == GST_STATE_PAUSED && !atStart_ && (pendingSeekMs_ || flushedWhilePaused_)) {
-          if (!pendingSeekMs_) pendingSeekMs_ = positionMs_;
-          SetState(GST_STATE_READY);
-        }
         if (target_ <= GST_STATE_READY) {
           Preroll();  // where it goes on from first, then on
           return;
         }
-        if (pendingSeekMs_) {
-          const std::int64_t ms = *pendingSeekMs_;
-          const bool sameStream = target_ == GST_STATE_PLAYING;
-          SeekTo(ms);
+        if (pendingSeekMs_ && atStart_) {
+          SeekTo(*pendingSeekMs_);  // not played yet: prerolled there, then on
           if (prerolling_) return;
-          if (sameStream) {  // watched until it moves on
-            restartedAtMs_ = ms;
-            silentSinceUs_ = NowUs();
-          }
         }
         SetState(GST_STATE_PLAYING);
         atStart_ = false;
+        if (pendingSeekMs_) {
+          const std::int64_t ms = *pendingSeekMs_;
+          SeekTo(ms);
+          restartedAtMs_ = ms;  // watched until it moves on
+          silentSinceUs_ = NowUs();
+        }
         break;
       case Playback::Paused:
-        if (atEnd_ && !pendingSeekMs_) return;  // silent already
+        if (atEnd_) return;  // silent already; a seek waits until it plays
         if (target_ <= GST_STATE_READY) {
           Preroll();
           return;
         }
         SetState(GST_STATE_PAUSED);
-        if (pendingSeekMs_) SeekTo(*pendingSeekMs_);
+        if (pendingSeekMs_ && atStart_) SeekTo(*pendingSeekMs_);
         break;
       case Playback::Stopped:
         // At its end the file is silent already, and stays there until it plays again.
-        if (!atEnd_ && target_ > GST_STATE_READY) SetState(GST_STATE_READY);
+        if (!atEnd_ && target_ == GST_STATE_PLAYING) SetState(GST_STATE_PAUSED);
         break;
     }
   }
@@ -254,7 +258,6 @@ class Host {
       atEnd_ = false;
       prerolling_ = false;
       atStart_ = true;
-      flushedWhilePaused_ = false;
     }
     if (gst_element_set_state(playbin_, state) == GST_STATE_CHANGE_FAILURE && state != GST_STATE_NULL) Fail();
     Restarted();
@@ -270,12 +273,8 @@ class Host {
       return;
     }
     positionMs_ = ms;
-    if (target_ == GST_STATE_PAUSED) {
-      prerolling_ = true;
-      flushedWhilePaused_ = flushedWhilePaused_ || !atStart_;
-    }
+    if (target_ == GST_STATE_PAUSED) prerolling_ = true;
     atEnd_ = false;
-    atStart_ = ms == 0 && atStart_;
     Restarted();
     // An end the backend reported before the seek is of the playback the seek ended.
     while (GstMessage* message = gst_bus_pop(bus_)) {
@@ -316,6 +315,7 @@ class Host {
   }
 
   void DrainBus() {
+    if (!bus_) return;
     while (GstMessage* message = gst_bus_pop(bus_)) {
       Handle(message, false);
       gst_message_unref(message);
@@ -418,6 +418,7 @@ class Host {
 
   GstElement* playbin_ = nullptr;
   GstBus* bus_ = nullptr;
+  double volume_ = 1.0;
   LineBuffer input_;
   std::int64_t done_ = 0;
   Status status_ = Status::NoMedia;
@@ -428,14 +429,12 @@ class Host {
   std::int64_t durationMs_ = 0;
   std::optional<std::int64_t> pendingSeekMs_;
   // The state the backend was last told to take; whether it is still prerolling (after the
-  // file was given, or after a seek taken while paused); whether it stands at the file's end
-  // (where it stays, playing nothing), or at its start, not played since.
+  // file was given, or after a seek taken before it first played); whether it stands at the
+  // file's end (where it stays, playing nothing), or has not played since it was prerolled.
   GstState target_ = GST_STATE_NULL;
   bool prerolling_ = false;
   bool atEnd_ = false;
   bool atStart_ = true;
-  // A seek flushed the stream while it was paused, and it has not been opened afresh since.
-  bool flushedWhilePaused_ = false;
   // Since when a file moved back in the stream it plays in has not moved on (0: it has, or it
   // plays in a stream of its own), and from where.
   std::int64_t silentSinceUs_ = 0;
@@ -461,7 +460,7 @@ void KeepAwayFromJack() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
   // The host never outlives the program, whatever ends it.
   const pid_t parent = ::getppid();
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -469,7 +468,6 @@ int main(int argc, char** argv) {
   if (::fcntl(kChannelFd, F_GETFD) < 0) return 2;  // started by hand: no program to serve
   ::signal(SIGPIPE, SIG_IGN);
   KeepAwayFromJack();
-  gst_init(&argc, &argv);
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   Host host;
   g_main_loop_run(loop);

@@ -2,6 +2,7 @@
 
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,10 +10,10 @@
 
 class QProcess;
 
-namespace smoke {
+namespace testing_support {
 
 // A sound server of the run's own, as a desktop has one (one a run, made before the program
-// starts; TheSoundServer() finds it): PulseAudio with a null sink, on a
+// under test starts; TheSoundServer() finds it): PulseAudio with a null sink, on a
 // socket in a temporary folder (never the user's server). The program's media hosts play
 // into it (PULSE_SERVER names it to every process started after it), and a recording of the
 // sink's monitor hears what they played. It ends with this object, or with the process.
@@ -30,6 +31,12 @@ class SoundServer {
 
   // Records what the sink plays from now on, until StopRecording.
   bool StartRecording();
+  // When the recording's first sample was played, as near as the recorder's latency tells.
+  std::chrono::steady_clock::time_point RecordingStart() const { return recordingStart_; }
+  // The samples recorded so far from sample `from` on, kRecordRate a second, while the
+  // recording goes on; how many there are.
+  std::vector<std::int16_t> Heard(std::size_t from = 0) const;
+  std::size_t Recorded() const;
   // The samples recorded, kRecordRate a second.
   std::vector<std::int16_t> StopRecording();
 
@@ -38,6 +45,7 @@ class SoundServer {
   std::unique_ptr<QProcess> server_;
   std::unique_ptr<QProcess> recorder_;
   std::string error_;
+  std::chrono::steady_clock::time_point recordingStart_;
 };
 
 SoundServer& TheSoundServer();
@@ -62,4 +70,4 @@ struct Hearing {
 // A 16-bit stereo sine of `seconds` at 22,050 Hz, as a WAV file.
 std::string ToneWave(double seconds);
 
-}  // namespace smoke
+}  // namespace testing_support

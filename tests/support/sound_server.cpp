@@ -1,4 +1,4 @@
-#include "smoke/sound.h"
+#include "support/sound_server.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,10 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace smoke {
+namespace testing_support {
 namespace {
 
-constexpr const char* kSink = "tolvan_smoke";
+constexpr const char* kSink = "tolvan_null";
 // A window whose peak stays under this is silence (the tones play at a quarter of full scale,
 // recorded at the server's volume).
 constexpr int kQuietLevel = 500;
@@ -106,7 +106,9 @@ bool SoundServer::StartRecording() {
   // The recording runs once the server has the stream; until then nothing would be heard.
   QElapsedTimer clock;
   clock.start();
-  while (QFileInfo(folder_.path() + "/heard.raw").size() == 0 && clock.elapsed() < 5000) QThread::msleep(10);
+  qint64 bytes = 0;
+  while ((bytes = QFileInfo(folder_.path() + "/heard.raw").size()) == 0 && clock.elapsed() < 5000) QThread::msleep(1);
+  recordingStart_ = std::chrono::steady_clock::now() - std::chrono::microseconds(bytes / 2 * 1000000 / kRecordRate);
   return recorder_->state() == QProcess::Running;
 }
 
@@ -115,8 +117,16 @@ std::vector<std::int16_t> SoundServer::StopRecording() {
   recorder_->terminate();
   recorder_->waitForFinished(3000);
   recorder_.reset();
+  return Heard();
+}
+
+std::size_t SoundServer::Recorded() const {
+  return static_cast<std::size_t>(QFileInfo(folder_.path() + "/heard.raw").size() / 2);
+}
+
+std::vector<std::int16_t> SoundServer::Heard(std::size_t from) const {
   QFile file(folder_.path() + "/heard.raw");
-  if (!file.open(QIODevice::ReadOnly)) return {};
+  if (!file.open(QIODevice::ReadOnly) || !file.seek(static_cast<qint64>(from) * 2)) return {};
   const QByteArray bytes = file.readAll();
   std::vector<std::int16_t> samples(static_cast<std::size_t>(bytes.size()) / 2);
   std::memcpy(samples.data(), bytes.constData(), samples.size() * 2);
@@ -184,4 +194,4 @@ std::string ToneWave(double seconds) {
   return wav + data;
 }
 
-}  // namespace smoke
+}  // namespace testing_support
