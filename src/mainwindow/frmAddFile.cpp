@@ -64,7 +64,7 @@ void FileEntryDialog::btnBrowse_Click() {
   request.initDir = tree_.Program().io.prefs.gBrowsePath;
   request.flags = 4;  // no read-only check box
   try {
-    pathBox->setText(Q(platform::FileDialogs().Show(request)));
+    pathBox->SetBytes(platform::FileDialogs().Show(request));
   } catch (const platform::VbError& error) {
     if (error.number() == platform::errCancel) return;
     platform::MsgBox(error.what(), platform::vbOKOnly, "");
@@ -97,8 +97,8 @@ void frmAddFile::Form_Load() {
   txtNewFilePath->clear();
   txtNewFilePath->setToolTip({});
   if (state.gPrefillPending) {
-    txtNewFileCaption->setText(Q(datafiles::GetUserDBCaption(tree_.Program().decl.files, state.gPrefillPath)));
-    txtNewFilePath->setText(Q(state.gPrefillPath));
+    txtNewFileCaption->SetBytes(datafiles::GetUserDBCaption(tree_.Program().decl.files, state.gPrefillPath));
+    txtNewFilePath->SetBytes(state.gPrefillPath);
     txtNewFilePath->setToolTip(Q(state.gPrefillPath));
   }
 }
@@ -107,8 +107,8 @@ void frmAddFile::btnOK_Click() {
   TreeModel& tree = tree_.Nodes();
   TreeNode* parent = tree.Selected();
   if (!parent) return;
-  const std::string caption = txtNewFileCaption->text().toStdString();
-  const std::string path = txtNewFilePath->text().toStdString();
+  const std::string caption = txtNewFileCaption->Bytes();
+  const std::string path = txtNewFilePath->Bytes();
   if (grouptree::ChildWithText(parent, caption)) {
     DuplicateCaption(caption, parent->text);
     txtNewFileCaption->setFocus();
@@ -156,8 +156,8 @@ void frmEditFile::Form_Load() {
   const TreeNode* selected = tree_.Nodes().Selected();
   txtCaption->SetForeColor(kBlack);
   txtFilePath->SetForeColor(kBlack);
-  txtCaption->setText(Q(selected ? selected->text : std::string()));
-  txtFilePath->setText(Q(selected ? selected->tag : std::string()));
+  txtCaption->SetBytes(selected ? selected->text : std::string());
+  txtFilePath->SetBytes(selected ? selected->tag : std::string());
   txtFilePath->setToolTip(Q(selected ? selected->tag : std::string()));
   state.gEditArmed = true;
 }
@@ -165,21 +165,21 @@ void frmEditFile::Form_Load() {
 void frmEditFile::txtCaption_Change() {
   if (!tree_.Program().launcher.gEditArmed) return;
   const TreeNode* selected = tree_.Nodes().Selected();
-  if (!selected || txtCaption->text().toStdString() != selected->text) txtCaption->SetForeColor(skin::kChanged);
+  if (!selected || txtCaption->Bytes() != selected->text) txtCaption->SetForeColor(skin::kChanged);
 }
 
 void frmEditFile::txtFilePath_Change() {
   if (!tree_.Program().launcher.gEditArmed) return;
   const TreeNode* selected = tree_.Nodes().Selected();
-  if (!selected || txtFilePath->text().toStdString() != selected->tag) txtFilePath->SetForeColor(skin::kChanged);
+  if (!selected || txtFilePath->Bytes() != selected->tag) txtFilePath->SetForeColor(skin::kChanged);
 }
 
 void frmEditFile::btnOK_Click() {
   TreeModel& tree = tree_.Nodes();
   TreeNode* entry = tree.Selected();
   if (!entry) return;
-  const std::string caption = txtCaption->text().toStdString();
-  const std::string path = txtFilePath->text().toStdString();
+  const std::string caption = txtCaption->Bytes();
+  const std::string path = txtFilePath->Bytes();
   // A caption another entry of the group carries is refused as the add dialog does; the
   // entry does not count against itself.
   if (entry->parent) {

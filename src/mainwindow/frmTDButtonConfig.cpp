@@ -53,7 +53,7 @@ void frmTDButtonConfig::AfterArming() {
   LauncherState& state = app_.launcher;
   if (!state.gPrefillPending) return;
   // Armed already: what the drop brings is marked where it differs from the preset.
-  txtFilePath->setText(QString::fromStdString(state.gPrefillPath));
-  txtCaption->setText(QString::fromStdString(datafiles::GetUserDBCaption(app_.decl.files, state.gPrefillPath)));
+  txtFilePath->SetBytes(state.gPrefillPath);
+  txtCaption->SetBytes(datafiles::GetUserDBCaption(app_.decl.files, state.gPrefillPath));
   state.gPrefillPending = false;
 }

@@ -19,7 +19,6 @@ using platform::TextBox;
 namespace {
 
 
-std::string Text(const QLineEdit* box) { return box->text().toStdString(); }
 using platform::Q;
 
 }  // namespace
@@ -81,8 +80,8 @@ void TapdeckEditor::Form_Load() {
   BeforeRows();
   for (Row& row : rows_) {
     const int i = row.n - 1;
-    row.txtCaption->setText(Q(presets.gPresetCaptions[i]));
-    row.txtFilePath->setText(Q(presets.gPresetPaths[i]));
+    row.txtCaption->SetBytes(presets.gPresetCaptions[i]);
+    row.txtFilePath->SetBytes(presets.gPresetPaths[i]);
     row.txtFilePath->setToolTip(Q(presets.gPresetPaths[i]));
     if (PresetLoops(presets.gPresetLoop[i])) row.chkLoop->SetValue(1);
     gPresetCaptionsSaved[i] = presets.gPresetCaptions[i];
@@ -105,7 +104,7 @@ void TapdeckEditor::done(int result) {
 
 void TapdeckEditor::Mark(Row&, TextBox* box, const std::string& saved) {
   if (!app_.launcher.gEditArmed || unloaded_) return;
-  if (Text(box) == saved) return;  // a mark once set stays, even when the text goes back
+  if (box->Bytes() == saved) return;  // a mark once set stays, even when the text goes back
   box->SetForeColor(skin::kChanged);
   ChangeMarked();
 }
@@ -130,7 +129,7 @@ void TapdeckEditor::btnBrowse_Click(Row& row) {
   request.initDir = app_.io.prefs.gBrowsePath;
   request.flags = 4;  // no read-only check box
   try {
-    row.txtFilePath->setText(Q(platform::FileDialogs().Show(request)));
+    row.txtFilePath->SetBytes(platform::FileDialogs().Show(request));
   } catch (const platform::VbError& error) {
     if (error.number() == platform::errCancel) return;
     platform::MsgBox(error.what(), platform::vbOKOnly, "");
@@ -139,7 +138,7 @@ void TapdeckEditor::btnBrowse_Click(Row& row) {
 
 bool TapdeckEditor::Commit(bool apply) {
   for (Row& row : rows_) {
-    const std::string path = Text(row.txtFilePath);
+    const std::string path = row.txtFilePath->Bytes();
     if (path.empty()) continue;
     const platform::FileProbe probe = platform::FileLen(path);
     if (probe.error == platform::errFileNotFound || probe.error == platform::errPathNotFound) {
@@ -156,8 +155,8 @@ bool TapdeckEditor::Commit(bool apply) {
   const datafiles::Presets stored = presets;
   for (Row& row : rows_) {
     const int i = row.n - 1;
-    presets.gPresetPaths[i] = Text(row.txtFilePath);
-    presets.gPresetCaptions[i] = Text(row.txtCaption);
+    presets.gPresetPaths[i] = row.txtFilePath->Bytes();
+    presets.gPresetCaptions[i] = row.txtCaption->Bytes();
     presets.gPresetLoop[i] = row.chkLoop->Value() == 1 ? "True" : "False";
   }
   host_.RefreshPresetButtons();

@@ -12,6 +12,7 @@
 #include "datafiles/userdb.h"
 #include "platform/core/codepage.h"
 #include "platform/core/drives.h"
+#include "platform/core/fileurl.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/eventpump.h"
 #include "platform/qt/grid.h"
@@ -517,11 +518,12 @@ int DatabasePane::NoteFieldWidth(const TextBox* box) const {
 }
 
 void DatabasePane::txtDBDescription_OLEStartDrag(QMimeData& Data, Qt::DropActions& AllowedEffects) {
-  // Another program understands the host's own form of the path, byte for byte: a name need
-  // not be UTF-8, which a QString cannot carry.
+  // Another program understands the host's own form of the path. A name that is not UTF-8
+  // is no text: it goes as its file URL, which carries its bytes whole.
   const std::string& path = descriptionTip_;
   const std::string host = platform::HostPathOf(path);
-  const std::string& text = host.empty() ? path : host;
+  std::string text = host.empty() ? path : host;
+  if (!host.empty() && !platform::IsUtf8(host)) text = platform::FileUrlOfHostPath(host);
   Data.setData("text/plain", QByteArray(text.data(), static_cast<qsizetype>(text.size())));
   AllowedEffects = Qt::CopyAction;
 }

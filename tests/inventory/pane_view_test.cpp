@@ -16,6 +16,8 @@
 #include "datafiles/userdb.h"
 #include "mainwindow/frmLauncher.h"
 #include "pane/databasepane.h"
+#include "platform/core/fileurl.h"
+#include "platform/qt/dropdata.h"
 #include "pane/dbviewer.h"
 #include "pane/pane_views.h"
 #include "platform/qt/grid.h"
@@ -278,8 +280,12 @@ TEST_F(PaneView, TheGroupsAndTheDraggedPathOfAFileWhoseNameIsNotUtf8AreItsOwn) {
   OpenFromList(kLatin1Path);
   EXPECT_EQ(PaneUi(MainPane()).lblDBRallysets->Caption(), "[5]");
   MainPane().txtDBDescription_MouseMove(1, 0, 0, 0);
-  const std::string host = drives.Host(kLatin1Path);
-  EXPECT_EQ(drags, std::vector<QByteArray>{QByteArray(host.data(), static_cast<qsizetype>(host.size()))});
+  // No text can hold the name: it goes as its file URL, which every drop target reads back whole.
+  const std::string url = platform::FileUrlOfHostPath(drives.Host(kLatin1Path));
+  ASSERT_EQ(drags, std::vector<QByteArray>{QByteArray(url.data(), static_cast<qsizetype>(url.size()))});
+  QMimeData dropped;
+  dropped.setData("text/plain", drags.front());
+  EXPECT_EQ(platform::PathFromDrop(dropped).path, kLatin1Path);
 }
 
 }  // namespace

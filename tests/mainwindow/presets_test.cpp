@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "datafiles/userdb.h"
+#include "platform/core/fileurl.h"
 #include "mainwindow/frmLauncher.h"
 #include "mainwindow/frmTDButtonConfig.h"
 #include "mainwindow/launcher.h"
@@ -155,6 +156,30 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"Neither", Act::Drop, Qt::NoButton,
                  [](QMimeData& d, const auto&) { d.setData("application/x-other", "x"); }, false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The pane drags a name that is not UTF-8 as its file URL: the editor finds its note by the
+// name's own bytes, and OK stores them.
+TEST_F(PresetBankTest, ANameThatIsNotUtf8DroppedOnAPresetIsStoredByItsOwnBytes) {
+  const std::string path = "D:\\Music\\caf\xE9.wav";
+  drives.Write(path, "x");
+  datafiles::UserDBRecord record;
+  record.Path = path;
+  record.Caption = "Cafe";
+  drives.Write(state.decl.files.gUserDBFile, record.Bytes());
+  QMimeData data;
+  const std::string url = platform::FileUrlOfHostPath(drives.Host(path));
+  data.setData("text/plain", QByteArray(url.data(), static_cast<qsizetype>(url.size())));
+  std::string caption;
+  auto steps = testing_support::OnModal<frmTDButtonConfig>([&](frmTDButtonConfig& form) {
+    caption = form.txtCaption->text().toStdString();
+    form.btnOK->click();
+  });
+  BankOf(*window).btnPreset_OLEDragDrop(2, data);
+  EXPECT_EQ(caption, "Cafe");
+  EXPECT_EQ(state.io.presets.gPresetPaths[1], path);
+  EXPECT_NE(drives.Read(state.decl.files.gPresetFile).find(path), std::string::npos);
+  EXPECT_TRUE(boxes.shown().empty()) << "the file is found";
+}
 
 TEST_F(PresetBankTest, ADroppedFileWithANoteBringsItsCaption) {
   datafiles::UserDBRecord record;

@@ -12,6 +12,7 @@
 #include "datafiles/groups.h"
 #include "datafiles/userdb.h"
 #include "mainwindow/frmAddFile.h"
+#include "platform/core/fileurl.h"
 #include "mainwindow/frmAddGroup.h"
 #include "mainwindow/frmLauncher.h"
 #include "mainwindow/frmTvwPopUp.h"
@@ -369,6 +370,29 @@ TEST_F(TreeWindow, TextDroppedOnAFileEntryOpensAddFileForItsGroupWithTheFirstLin
   EXPECT_FALSE(state.launcher.gPrefillPending);
   EXPECT_NE(GroupsDat().find("n2-group-Rock-Live,n3-file-Live-Noted Song,Noted Song,D:\\Music\\noted.wav\r\n"),
             std::string::npos);
+}
+
+// The pane drags a name that is not UTF-8 as its file URL: the note is found by the name's own
+// bytes, and groups.dat stores them.
+TEST_F(TreeWindow, ANameThatIsNotUtf8IsAddedByItsOwnBytes) {
+  const std::string path = "D:\\Music\\caf\xE9.wav";
+  datafiles::UserDBRecord record;
+  record.Path = path;
+  record.Caption = "Cafe";
+  drives.Write(state.decl.files.gUserDBFile, record.Bytes());
+  Tree().SetDropHighlight(Node("Empty"));
+  TreeStateOf(TreeOf(*window)).gTargetNode = Node("Empty")->id;
+  QMimeData data;
+  const std::string url = platform::FileUrlOfHostPath(drives.Host(path));
+  data.setData("text/plain", QByteArray(url.data(), static_cast<qsizetype>(url.size())));
+  std::string caption;
+  auto steps = OnModal<frmAddFile>([&](frmAddFile& form) {
+    caption = form.txtNewFileCaption->text().toStdString();
+    form.btnOK->click();
+  });
+  TreeOf(*window).tvwGroups_OLEDragDrop(data);
+  EXPECT_EQ(caption, "Cafe");
+  EXPECT_NE(GroupsDat().find(",Cafe," + path + "\r\n"), std::string::npos) << GroupsDat();
 }
 
 TEST_F(TreeWindow, AHostFileDroppedFromAFileManagerIsTakenInDriveLetterForm) {

@@ -100,6 +100,23 @@ TEST(ControlsTest, CheckBoxClickAndTextBoxChangeFireForChangesByCode) {
   EXPECT_EQ(label.BackColor(), 0xDCu);
 }
 
+// A path need not be UTF-8: the box shows what it can and gives the bytes back whole, until
+// the user types; then what was typed.
+TEST(ControlsTest, ATextBoxGivesBackTheBytesItWasGivenUntilTheUserChangesThem) {
+  platform::TextBox box;
+  const std::string path = "C:\\Music\\caf\xE9.wav";
+  box.SetBytes(path);
+  EXPECT_EQ(box.Bytes(), path);
+  EXPECT_NE(box.text().toStdString(), path) << "a QString holds no such byte";
+  box.end(false);
+  box.insert("x");
+  EXPECT_EQ(box.Bytes(), box.text().toStdString());
+  box.SetBytes("plain.wav");
+  EXPECT_EQ(box.Bytes(), "plain.wav");
+  box.setText("typed.wav");
+  EXPECT_EQ(box.Bytes(), "typed.wav");
+}
+
 TEST(ControlsTest, LabelButtonClicksOnlyForTheLeftButtonReleasedOverIt) {
   LabelButton button(nullptr, "Update");
   button.resize(80, 20);

@@ -2,6 +2,8 @@
 // in step, playback, the track edits and the popup.
 #include <gtest/gtest.h>
 
+#include <QMimeData>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QStyle>
@@ -22,6 +24,7 @@
 #include "platform/core/msgbox.h"
 #include "platform/qt/grid.h"
 #include "platform/qt/screenfit.h"
+#include "platform/core/fileurl.h"
 #include "playlist/window/frmPlaylist.h"
 #include "playlist/window/frmPlaylistPopup.h"
 #include "playlist/window/playlist.h"
@@ -605,6 +608,23 @@ TEST_F(PlaylistTest, InsertAtRowZeroRenumbersCountsAndMarksTheListChangedWithout
   EXPECT_TRUE(w.HasUnsavedEdit());
   EXPECT_EQ(Loads(), std::vector<std::string>{kD}) << "only the new file is read";
   EXPECT_EQ(RedRows(), std::vector<int>{0}) << "the mark stays on its row position";
+}
+
+// The pane drags a name that is not UTF-8 as its file URL: dropped on a row, the track is the
+// file itself.
+TEST_F(PlaylistTest, ANameThatIsNotUtf8DroppedOnTheGridIsInsertedByItsOwnBytes) {
+  WriteList(kJazz, {kA, kB});
+  frmPlaylist& w = Open();
+  const std::string path = "C:\\Music\\caf\xE9.wav";
+  drives.Write(path, "x");
+  mp.SetDuration(path, 4);
+  QMimeData data;
+  const std::string url = platform::FileUrlOfHostPath(drives.Host(path));
+  data.setData("text/plain", QByteArray(url.data(), static_cast<qsizetype>(url.size())));
+  w.grdListDetail_OLEDragDrop(data, 0, 0);
+  EXPECT_TRUE(boxes.shown().empty());
+  EXPECT_EQ(Column(4), (std::vector<std::string>{path, kA, kB}));
+  EXPECT_EQ(Column(1)[0], "caf\xE9.wav");
 }
 
 TEST_F(PlaylistTest, AFileWithoutDurationIsRefusedAndNothingChanges) {

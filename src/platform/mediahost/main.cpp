@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/fileurl.h"
 #include "platform/mediahost/protocol.h"
 
 namespace {
@@ -38,24 +39,6 @@ constexpr std::int64_t kSilentRestartMs = 600;
 // sound server, which would remember it for every later stream of this program.
 constexpr guint kPlayFlagAudio = 1u << 1;
 constexpr guint kPlayFlagSoftVolume = 1u << 4;
-
-// A file URI of any bytes: the name travels percent-encoded, never as text.
-std::string FileUri(std::string_view path) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string uri = "file://";
-  for (const unsigned char c : path) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
-                       c == '-' || c == '_' || c == '.' || c == '~';
-    if (plain) {
-      uri += static_cast<char>(c);
-    } else {
-      uri += '%';
-      uri += kDigits[c >> 4];
-      uri += kDigits[c & 15];
-    }
-  }
-  return uri;
-}
 
 class Host {
  public:
@@ -189,7 +172,7 @@ class Host {
       return;
     }
     status_ = Status::Loading;
-    g_object_set(playbin_, "uri", FileUri(*path).c_str(), nullptr);
+    g_object_set(playbin_, "uri", platform::FileUrlOfHostPath(*path).c_str(), nullptr);  // any bytes, whole
     Preroll();
   }
 

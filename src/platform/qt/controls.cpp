@@ -160,6 +160,14 @@ TextBox::TextBox(QWidget* parent) : QLineEdit(parent), colours_(this) {
   setMouseTracking(true);
 }
 
+void TextBox::SetBytes(const std::string& bytes) {
+  bytes_ = bytes;
+  shownBytes_ = QString::fromStdString(bytes);
+  setText(shownBytes_);
+}
+
+std::string TextBox::Bytes() const { return text() == shownBytes_ ? bytes_ : text().toStdString(); }
+
 void TextBox::focusInEvent(QFocusEvent* e) {
   QLineEdit::focusInEvent(e);
   emit GotFocus();

@@ -138,6 +138,11 @@ class TextBox : public QLineEdit {
   std::uint32_t ForeColor() const { return colours_.fore(); }
   void SetBackColor(std::uint32_t c) { colours_.SetBack(c); }
   void SetForeColor(std::uint32_t c) { colours_.SetFore(c); }
+  // A text of the program's own bytes, a path say, which need not be UTF-8: shown as well as
+  // the box can show it, and given back by Bytes() whole until the user changes it; from then
+  // on Bytes() is what the box holds.
+  void SetBytes(const std::string& bytes);
+  std::string Bytes() const;
 
  signals:
   void Change();
@@ -154,6 +159,8 @@ class TextBox : public QLineEdit {
 
  private:
   Colours colours_;
+  std::string bytes_;
+  QString shownBytes_;
 };
 
 // A check box with a value of 0 or 1 whose Click fires whenever the value changes, also when
