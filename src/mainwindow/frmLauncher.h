@@ -78,6 +78,7 @@ class frmLauncher : public CaptionlessWindow, public PaneHost, public PlaylistHo
   void PlaylistFunctionKey(int KeyCode, int Shift, bool& handled) override { Form_KeyDown(KeyCode, Shift, handled); }
   bool Exiting() const override { return exiting_; }
   const QWidget* MainFrame() const override { return this; }
+  void TakeKeyboard() override { activateWindow(); }
 
   // What the player area asks of this window.
   void FocusTree() override;

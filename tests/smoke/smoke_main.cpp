@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
       {"popup_placement", smoke::PopupPlacementScenario},
       {"hostile_files", smoke::HostileFilesScenario},
       {"sound", smoke::SoundScenario},
+      {"drag_not_utf8", smoke::DragNotUtf8Scenario},
+      {"playlist_keyboard", smoke::PlaylistKeyboardScenario},
       {"preset_editors", smoke::PresetEditorsScenario},
       {"preset_editors_wm", smoke::PresetEditorsWmScenario},
       {"window_drag", smoke::WindowDragScenario},

@@ -313,9 +313,12 @@ void frmPlaylist::Form_Load() {
 void frmPlaylist::Unload() {
   if (unloaded_) return;
   unloaded_ = true;
+  QWidget* active = QApplication::activeWindow();
+  const bool hadKeyboard = !active || active == this || (popup_ && active == popup_);
   if (popup_) popup_->Unload();
   mpPlaylist->Stop();
   hide();
+  if (hadKeyboard) editor_.host.TakeKeyboard();
   deleteLater();
 }
 

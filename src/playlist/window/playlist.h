@@ -32,6 +32,9 @@ class PlaylistHost {
   virtual bool Exiting() const = 0;
   // The window the playlist window first opens beside.
   virtual const QWidget* MainFrame() const = 0;
+  // The playlist window has gone with the keyboard: the main window takes it, for without a
+  // window manager nobody else would give it.
+  virtual void TakeKeyboard() = 0;
 
  protected:
   ~PlaylistHost() = default;
