@@ -11,7 +11,7 @@ namespace analysis {
 // per item; it never leaves AnalyzeAudioFile.
 struct ReadFault {};
 
-// Four-character chunk identifiers (lower case) that a scan looks for at every offset.
+// Four-character chunk identifiers (lower case) that a reader knows, matched in any case.
 class IdentifierSet {
  public:
   static constexpr int kMax = 12;

@@ -26,7 +26,7 @@ std::optional<double> WaveDuration(ByteSource& s) {
   const std::uint8_t* fmt = nullptr;
   std::uint32_t fmtSize = 0;
   std::uint8_t fmtCopy[40] = {};
-  ChunkWalk chunk(s, 12, L, ChunkWalk::kRiff);
+  ChunkWalk chunk(s, 12, L, ChunkLayout::kRiff);
   while (chunk.Next()) {
     const std::uint32_t size = chunk.size();
     if (chunk.Is("fmt ")) {
@@ -60,7 +60,7 @@ std::optional<double> AiffDuration(ByteSource& s, bool aifc) {
   std::uint32_t channels = 0, frames = 0, bits = 0;
   double rate = 0;
   std::int64_t soundBytes = -1;
-  ChunkWalk chunk(s, 12, L, ChunkWalk::kForm);
+  ChunkWalk chunk(s, 12, L, ChunkLayout::kForm);
   while (chunk.Next()) {
     if (chunk.Is("COMM")) {
       const std::uint8_t* body = s.At(chunk.body(), aifc ? 22 : 18);

@@ -55,11 +55,11 @@ Fault RateFault(std::uint32_t hertz) {
 // file. What follows that end is left alone (trailing bytes), and so are fewer than eight bytes
 // left before it; the last chunk may lack its padding byte, which the container's size may count.
 template <typename OnChunk>
-Fault WalkContainer(ByteSource& s, const char* name, ChunkWalk::Layout layout, OnChunk onChunk) {
+Fault WalkContainer(ByteSource& s, const char* name, ChunkLayout layout, OnChunk onChunk) {
   const std::int64_t L = s.length();
   const std::uint8_t* h = s.At(0, 12);
   if (!h) return std::string(name) + " header cut short";
-  const std::uint32_t size = layout == ChunkWalk::kRiff ? U32LE(h + 4) : U32BE(h + 4);
+  const std::uint32_t size = layout == ChunkLayout::kRiff ? U32LE(h + 4) : U32BE(h + 4);
   if (size < 4) return std::string(name) + " size " + N(size) + " leaves no room for its form type";
   const std::int64_t end = 8 + static_cast<std::int64_t>(size);
   if (end > L + 1) return std::string(name) + " size runs past the end of the file";
@@ -98,7 +98,7 @@ Fault CheckWaveFormat(ByteSource& s, const ChunkWalk& chunk) {
 
 Fault CheckWave(ByteSource& s) {
   bool haveFmt = false, haveData = false;
-  Fault fault = WalkContainer(s, "RIFF", ChunkWalk::kRiff, [&](const ChunkWalk& chunk) -> Fault {
+  Fault fault = WalkContainer(s, "RIFF", ChunkLayout::kRiff, [&](const ChunkWalk& chunk) -> Fault {
     if (chunk.Is("fmt ") && !haveFmt) {
       haveFmt = true;
       return CheckWaveFormat(s, chunk);
@@ -151,7 +151,7 @@ Fault CheckMidi(ByteSource& s, std::int64_t base, std::int64_t end, const std::s
     if (!p) unreadable = true;
     return p ? *p : 0;
   };
-  ChunkWalk chunk(s, base + 8 + static_cast<std::int64_t>(length), end, ChunkWalk::kMidi);
+  ChunkWalk chunk(s, base + 8 + static_cast<std::int64_t>(length), end, ChunkLayout::kMidi);
   for (std::uint32_t track = 1; track <= tracks;) {
     const std::string name = "MTrk chunk " + N(track);
     if (!chunk.Next()) {
@@ -173,7 +173,7 @@ Fault CheckMidi(ByteSource& s, std::int64_t base, std::int64_t end, const std::s
 
 Fault CheckRmid(ByteSource& s) {
   bool haveData = false;
-  Fault fault = WalkContainer(s, "RIFF", ChunkWalk::kRiff, [&](const ChunkWalk& chunk) -> Fault {
+  Fault fault = WalkContainer(s, "RIFF", ChunkLayout::kRiff, [&](const ChunkWalk& chunk) -> Fault {
     if (!chunk.Is("data") || haveData) return {};
     haveData = true;
     return CheckMidi(s, chunk.body(), chunk.bodyEnd(), "the RMID data chunk");
@@ -222,7 +222,7 @@ Fault CheckSound(ByteSource& s, const ChunkWalk& chunk) {
 
 Fault CheckAiff(ByteSource& s, bool aifc) {
   bool haveComm = false;
-  Fault fault = WalkContainer(s, "FORM", ChunkWalk::kForm, [&](const ChunkWalk& chunk) -> Fault {
+  Fault fault = WalkContainer(s, "FORM", ChunkLayout::kForm, [&](const ChunkWalk& chunk) -> Fault {
     if (chunk.Is("COMM") && !haveComm) {
       haveComm = true;
       return CheckCommon(s, chunk, aifc);

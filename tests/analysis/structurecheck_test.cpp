@@ -36,9 +36,6 @@ struct Case {
 // AIFF-C compression types with an empty name, padded so that the next chunk starts at an even offset.
 const std::string kNone("NONE\0", 5), kIma4("ima4\0", 5), kSowt("sowt\0", 5);
 
-// A chunk with an odd body and its padding byte.
-std::string PaddedRiffChunk(std::string_view id, std::string_view body) { return RiffChunk(id, body) + '\0'; }
-
 std::string Fmt(std::uint32_t tag, std::uint32_t channels, std::uint32_t rate, std::uint32_t align, std::uint32_t bits) {
   return RiffChunk("fmt ", Le16(tag) + Le16(channels) + Le32(rate) + Le32(rate * align) + Le16(align) + Le16(bits));
 }
@@ -69,10 +66,6 @@ std::string Id3v2(std::uint8_t version, std::uint8_t flags, std::string_view siz
   return "ID3" + std::string{static_cast<char>(version), '\0', static_cast<char>(flags)} + std::string(size4) +
          std::string(body);
 }
-std::string SyncSafe(std::uint32_t n) {
-  return {static_cast<char>((n >> 21) & 0x7F), static_cast<char>((n >> 14) & 0x7F), static_cast<char>((n >> 7) & 0x7F),
-          static_cast<char>(n & 0x7F)};
-}
 
 std::vector<Case> WholeFiles() {
   const std::string mp3 = SilentMp3(3);
@@ -80,7 +73,7 @@ std::vector<Case> WholeFiles() {
   return {
       {"PCM WAVE", "a.wav", PcmWave(0.01), ""},
       {"WAVE with unknown chunks and an odd one padded", "a.wav",
-       RiffFile("WAVE", RiffChunk("bext", Zeros(20)) + kPcm + PaddedRiffChunk("junk", "odd") + kData +
+       RiffFile("WAVE", RiffChunk("bext", Zeros(20)) + kPcm + Padded(RiffChunk("junk", "odd")) + kData +
                             RiffChunk("LIST", "INFO" + InfoText("INAM", "Name"))),
        ""},
       {"WAVE whose last odd chunk lacks its padding byte", "a.wav", RiffFile("WAVE", kPcm + kData + RiffChunk("note", "odd")),
