@@ -1,14 +1,18 @@
 #include "analysis/chunkfinder.h"
 
+#include <cstring>
+
 namespace analysis {
 namespace {
 
 // Chunk identifiers are printable characters; where the walk meets others it has lost its way.
+// Four bytes at once: bit 7 of a byte is set below where one is under 0x20 or over 0x7E.
 bool Printable(const std::uint8_t* id) {
-  for (int i = 0; i < 4; ++i) {
-    if (id[i] < 0x20 || id[i] > 0x7E) return false;
-  }
-  return true;
+  std::uint32_t x;
+  std::memcpy(&x, id, 4);
+  const std::uint32_t under = (x - 0x20202020u) & ~x;
+  const std::uint32_t over = (x + 0x01010101u) | x;
+  return ((under | over) & 0x80808080u) == 0;
 }
 
 }  // namespace
@@ -41,9 +45,18 @@ bool ChunkFinder::IsList(const ChunkHeader& chunk) const {
 std::int64_t ChunkFinder::Next(int& which) {
   for (;;) {
     if (searching_) {
-      const std::int64_t at = file_.FindIdentifier(next_, length_ - 5, ids_, which);
-      if (at >= 0) next_ = at + 1;
-      return at;
+      for (;;) {
+        while (hitIndex_ < hitCount_) {
+          const IdentifierHit hit = hits_[hitIndex_++];
+          if (hit.at < next_) continue;  // passed over by a skip
+          next_ = hit.at + 1;
+          which = hit.which;
+          return hit.at;
+        }
+        hitIndex_ = 0;
+        hitCount_ = file_.FindIdentifiers(next_, length_ - 5, ids_, hits_, kHits);
+        if (hitCount_ == 0) return -1;
+      }
     }
     Level& level = levels_[depth_ - 1];
     ChunkHeader chunk;

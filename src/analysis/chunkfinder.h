@@ -55,6 +55,10 @@ class ChunkFinder {
   std::int64_t unpadded_ = -1;     // the walk: the next header without that padding byte
   Level levels_[kMaxDepth];
   int depth_ = 1;
+  // The search's identifiers found ahead of where it stands.
+  static constexpr int kHits = 16;
+  IdentifierHit hits_[kHits];
+  int hitCount_ = 0, hitIndex_ = 0;
 };
 
 }  // namespace analysis

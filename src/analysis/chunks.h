@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "analysis/bytereaders.h"
 
@@ -26,7 +27,7 @@ struct ChunkHeader {
 inline ChunkHeader ReadChunkHeader(const std::uint8_t* h, std::int64_t at, ChunkLayout layout) {
   ChunkHeader c;
   c.at = at;
-  for (int i = 0; i < 4; ++i) c.id[i] = h[i];
+  std::memcpy(c.id, h, 4);
   c.size = layout == ChunkLayout::kRiff ? U32LE(h + 4) : U32BE(h + 4);
   return c;
 }
