@@ -21,6 +21,8 @@ class Verdicts {
     Line(what, value, unit, "goal within " + Number(ratio) + " x " + anchorName, anchor > 0 && r < ratio,
          " (" + Number(r) + " x " + anchorName + ")");
   }
+  // A line of its own over the figures that follow it.
+  void Heading(const std::string& text) { lines_.push_back(text); }
   // A figure shown for comparison, with no goal of its own.
   void Figure(const std::string& what, double value, const char* unit, const std::string& note = "") {
     lines_.push_back(what + ": " + Number(value) + " " + unit + (note.empty() ? "" : "  " + note));
