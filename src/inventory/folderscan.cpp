@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "platform/core/drives.h"
 
@@ -26,33 +27,69 @@ constexpr std::size_t kOpenDepth = 96;
 constexpr std::size_t kDentBuffer = 64 * 1024;
 
 inline unsigned char Lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
-inline unsigned char Upper(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; }
 
-// The order of names with letter case ignored (ASCII letters folded to upper case); names that
-// differ only in case follow their bytes, so that the order is total.
-bool NameLess(std::string_view a, std::string_view b) {
-  const std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    unsigned char x = Upper(static_cast<unsigned char>(a[i])), y = Upper(static_cast<unsigned char>(b[i]));
-    if (x != y) return x < y;
-  }
-  if (a.size() != b.size()) return a.size() < b.size();
-  return a < b;
-}
-
-bool Storable(const char* name, std::size_t len) {
-  for (std::size_t i = 0; i < len; ++i) {
-    char c = name[i];
-    if (c == '\\' || c == '\r' || c == '\n') return false;
-  }
-  return true;
-}
-
+// A name of the folder being read, or a subfolder still to enter, by its place in a names buffer.
 struct Name {
+  std::uint64_t key;  // the pattern in the top byte (files), then seven bytes to sort by (SortByName)
   std::uint32_t offset;
   std::uint32_t length;
-  int pattern;
+  int pattern() const { return static_cast<int>(key >> 56); }
 };
+constexpr std::uint64_t kPatternBits = std::uint64_t{0xFF} << 56;
+
+// Names with a backslash, CR or LF cannot be stored; they are rare enough to be looked for in
+// the folder's names at once, each name only when one of them turns up.
+void DropUnstorable(std::vector<Name>& list, const std::string& names) {
+  const auto holds = [](const char* b, std::size_t n) {
+    return std::memchr(b, '\\', n) || std::memchr(b, '\r', n) || std::memchr(b, '\n', n);
+  };
+  if (!holds(names.data(), names.size())) return;
+  std::erase_if(list, [&](const Name& n) { return holds(names.data() + n.offset, n.length); });
+}
+
+// Sorts `list` by pattern, then by name with letter case ignored (ASCII letters folded to upper
+// case, a name before the longer ones it begins with), names that differ only in case by their
+// bytes, so that the order is total. `names` holds the names at their offsets; `folded` is
+// scratch. Each name is folded once, and the beginning all of them share is skipped: the
+// pattern and the seven folded bytes after it, as one number, decide most comparisons.
+void SortByName(std::vector<Name>& list, const std::string& names, std::string& folded) {
+  if (list.size() < 2) return;
+  folded.resize(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const auto c = static_cast<unsigned char>(names[i]);
+    folded[i] = static_cast<char>(static_cast<unsigned char>(c - 'a') < 26 ? c - 32 : c);
+  }
+  const char* f = folded.data();
+  std::size_t common = list[0].length;
+  for (const Name& n : list) {
+    const char* first = f + list[0].offset;
+    const char* name = f + n.offset;
+    std::size_t k = 0;
+    const std::size_t limit = std::min<std::size_t>(common, n.length);
+    while (k < limit && name[k] == first[k]) ++k;
+    common = k;
+  }
+  constexpr std::size_t kKeyBytes = 7;
+  for (Name& n : list) {
+    std::uint64_t bytes = 0;
+    for (std::size_t k = common; k < common + kKeyBytes; ++k) {
+      bytes = bytes << 8 | (k < n.length ? static_cast<unsigned char>(f[n.offset + k]) : 0u);
+    }
+    n.key = (n.key & kPatternBits) | bytes;
+  }
+  const char* raw = names.data();
+  const std::size_t past = common + kKeyBytes;
+  std::sort(list.begin(), list.end(), [f, raw, past](const Name& a, const Name& b) {
+    if (a.key != b.key) return a.key < b.key;
+    // The same key: both names end inside its bytes with the same length, or both go on.
+    if (a.length > past) {
+      const std::size_t n = std::min(a.length, b.length) - past;
+      if (int c = std::memcmp(f + a.offset + past, f + b.offset + past, n)) return c < 0;
+      if (a.length != b.length) return a.length < b.length;
+    }
+    return std::memcmp(raw + a.offset, raw + b.offset, a.length) < 0;
+  });
+}
 
 // One folder on the way down: its subfolders still to enter.
 struct Frame {
@@ -65,7 +102,7 @@ struct Frame {
 
 class Scanner {
  public:
-  Scanner(std::vector<std::string>& out, DriveTypeCounts& counts, int drive)
+  Scanner(datafiles::PathList& out, DriveTypeCounts& counts, int drive)
       : out_(out), counts_(counts), drive_(drive), buffer_(new char[kDentBuffer]) {}
 
   void Run(std::string dosRoot, std::string hostRoot) {
@@ -149,7 +186,6 @@ class Scanner {
         const char* name = d->d_name;
         const std::size_t len = std::strlen(name);
         if (name[0] == '.' && (len == 1 || (len == 2 && name[1] == '.'))) continue;
-        if (!Storable(name, len)) continue;
         unsigned char type = d->d_type;
         if (type == DT_UNKNOWN) {
           struct stat st {};
@@ -157,7 +193,7 @@ class Scanner {
           type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : S_ISLNK(st.st_mode) ? DT_LNK : DT_UNKNOWN;
         }
         if (type == DT_DIR) {
-          f.subfolders.push_back({static_cast<std::uint32_t>(f.names.size()), static_cast<std::uint32_t>(len), -1});
+          f.subfolders.push_back({0, static_cast<std::uint32_t>(f.names.size()), static_cast<std::uint32_t>(len)});
           f.names.append(name, len + 1);  // with its NUL, for openat
           continue;
         }
@@ -168,35 +204,28 @@ class Scanner {
           struct stat st {};
           if (::fstatat(fd, name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
         }
-        files_.push_back({static_cast<std::uint32_t>(fileNames_.size()), static_cast<std::uint32_t>(len), pattern});
+        files_.push_back({static_cast<std::uint64_t>(pattern) << 56, static_cast<std::uint32_t>(fileNames_.size()),
+                          static_cast<std::uint32_t>(len)});
         fileNames_.append(name, len);
       }
     }
 
-    const std::string& fn = fileNames_;
-    std::sort(files_.begin(), files_.end(), [&fn](const Name& a, const Name& b) {
-      if (a.pattern != b.pattern) return a.pattern < b.pattern;
-      return NameLess(std::string_view(fn).substr(a.offset, a.length), std::string_view(fn).substr(b.offset, b.length));
-    });
-    const std::string& sn = f.names;
-    std::sort(f.subfolders.begin(), f.subfolders.end(), [&sn](const Name& a, const Name& b) {
-      return NameLess(std::string_view(sn).substr(a.offset, a.length), std::string_view(sn).substr(b.offset, b.length));
-    });
+    DropUnstorable(files_, fileNames_);
+    DropUnstorable(f.subfolders, f.names);
+    SortByName(files_, fileNames_, folded_);
+    SortByName(f.subfolders, f.names, folded_);
 
     const bool counted = drive_ >= 0 && drive_ < datafiles::kDriveSlots;
     for (const Name& n : files_) {
-      std::string full;
-      full.reserve(dos_.size() + n.length);
-      full.append(dos_).append(fileNames_, n.offset, n.length);
-      out_.push_back(std::move(full));
+      out_.Append(dos_, std::string_view(fileNames_).substr(n.offset, n.length));
       if (counted) {
         ++counts_[datafiles::kTotal][static_cast<std::size_t>(drive_)];
-        ++counts_[static_cast<std::size_t>(kCounters[n.pattern])][static_cast<std::size_t>(drive_)];
+        ++counts_[static_cast<std::size_t>(kCounters[n.pattern()])][static_cast<std::size_t>(drive_)];
       }
     }
   }
 
-  std::vector<std::string>& out_;
+  datafiles::PathList& out_;
   DriveTypeCounts& counts_;
   int drive_;
   std::unique_ptr<char[]> buffer_;
@@ -204,6 +233,7 @@ class Scanner {
   std::string dos_, host_;
   std::vector<Frame> stack_;
   std::string fileNames_;
+  std::string folded_;
   std::vector<Name> files_;
 };
 
@@ -239,9 +269,8 @@ int AudioPatternOf(std::string_view name) {
 
 int CounterOfPattern(int pattern) { return pattern >= 0 && pattern < kPatternCount ? kCounters[pattern] : -1; }
 
-std::vector<std::string> ScanFolderForAudio(const std::string& path, int driveNumber,
-                                            DriveTypeCounts& gDriveTypeCounts) {
-  std::vector<std::string> found;
+datafiles::PathList ScanFolderForAudio(const std::string& path, int driveNumber, DriveTypeCounts& gDriveTypeCounts) {
+  datafiles::PathList found;
   Scanner scanner(found, gDriveTypeCounts, driveNumber);
   scanner.Run(path, platform::HostPathOf(path));
   return found;
