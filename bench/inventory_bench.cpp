@@ -22,6 +22,7 @@
 // For a clean peak_MB of the listing, run it alone: --benchmark_filter=InventoryDetail.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -277,14 +278,21 @@ std::string CountsText(const TypeCounts& c) {
   return text;
 }
 
+// The CPU time of a round, which the machine's other load changes less than the wall time.
+void CountCpu(benchmark::State& state, double ms) {
+  state.counters["cpu_ms"] = benchmark::Counter(ms, benchmark::Counter::kAvgIterations);
+}
+
 void RunFind(benchmark::State& state, const Tree& tree, const std::string& tail) {
   const std::string command = "find '" + tree.root + "' -xdev " + tail + " > /dev/null";
+  const double cpu = bench::CpuMs(RUSAGE_CHILDREN);
   for (auto _ : state) {
     if (std::system(command.c_str()) != 0) {
       gVerdicts.Check(state, "find failed on " + tree.root, false);
       return;
     }
   }
+  CountCpu(state, bench::CpuMs(RUSAGE_CHILDREN) - cpu);
 }
 
 void BM_FindListing(benchmark::State& state, Tree* tree) { RunFind(state, *tree, ""); }
@@ -299,12 +307,14 @@ void BM_Scan(benchmark::State& state, Tree* tree) {
   gWorld->OnDriveD(*tree);
   inventory::DriveTypeCounts counts{};
   std::size_t found = 0;
+  const double cpu = bench::CpuMs();
   for (auto _ : state) {
     counts = {};
     const auto paths = inventory::ScanFolderForAudio("D:\\", 2, counts);
     found = paths.size();
     benchmark::DoNotOptimize(paths);
   }
+  CountCpu(state, bench::CpuMs() - cpu);
   TypeCounts got{};
   for (int c = 0; c < datafiles::kTypeColumnCount; ++c) got[static_cast<std::size_t>(c)] = counts[static_cast<std::size_t>(c)][2];
   state.counters["files"] = static_cast<double>(found);
@@ -318,7 +328,9 @@ void BM_Update(benchmark::State& state, Tree* tree) {
   w.OnDriveD(*tree);
   w.UseData("C:\\app\\data\\");
   w.program.io.prefs.gEnableEmbedded = 0;
+  const double cpu = bench::CpuMs();
   for (auto _ : state) PaneOf(*w.window).UpdateInventory();
+  CountCpu(state, bench::CpuMs() - cpu);
   const datafiles::InventorySummary& summary = PaneDb(PaneOf(*w.window)).summary;
   TypeCounts got{};
   for (int c = 0; c < datafiles::kTypeColumnCount; ++c) got[static_cast<std::size_t>(c)] = summary.gTypeTotals[static_cast<std::size_t>(c)];
@@ -401,6 +413,14 @@ void Summary(const bench::TimesReporter& reporter) {
     }
     if (reporter.Ms("BM_Update" + part, ms)) {
       gVerdicts.RatioUnder("  UpdateInventory, no header analysis", ms, "the listing", haveListing ? listing : 0, 2, "ms");
+    }
+    double findCpu = 0, scanCpu = 0, updateCpu = 0;
+    if (reporter.Counter("BM_FindListing" + part, "cpu_ms", findCpu) && reporter.Counter("BM_Scan" + part, "cpu_ms", scanCpu) &&
+        reporter.Counter("BM_Update" + part, "cpu_ms", updateCpu) && findCpu > 0) {
+      gVerdicts.Figure("  CPU time, user and system: find", findCpu, "ms",
+                       "; the scan " + bench::Verdicts::Number(scanCpu) + " ms (" + bench::Verdicts::Number(scanCpu / findCpu) +
+                           " x), the update " + bench::Verdicts::Number(updateCpu) + " ms (" +
+                           bench::Verdicts::Number(updateCpu / findCpu) + " x)");
     }
   }
   double ms = 0;
