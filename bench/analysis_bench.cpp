@@ -1,11 +1,14 @@
 // The header analyser's throughput against TagLib over a generated corpus of small files of
 // every analysed type (and over the part of it that TagLib opens at all), one sequential pass
-// over large files that hold nothing to skip, each against reading such a file once, and files
-// crafted with a text chunk every 8 bytes at 1, 4 and 16 MiB, judged by their time per chunk
-// as they grow. Every result is checked first and in the
-// timed loops: a file that comes back with the wrong type, or a status other than done,
+// over large files that hold nothing to skip, each against reading such a file once, and two
+// kinds of hostile file at 1, 4 and 16 MiB, judged by their time per chunk as they grow: text
+// chunks of two bytes laid end to end (the walk of the chunk list), and text chunks every 8
+// bytes, each reaching to the end of the file, behind a chunk whose size runs past it (the
+// search, offset by offset, of a file whose sizes break). Every result is checked first and in
+// the timed loops: a file that comes back with the wrong type, or a status other than done,
 // makes the program end with a non-zero exit. A summary at the end gives each figure beside
-// its goal, "met" or "missed".
+// its goal, "met" or "missed". The corpus is made in a temporary folder that goes when the
+// program ends, whatever its checks found.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <taglib/fileref.h>
@@ -19,12 +22,14 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "analysis/analyzer.h"
 #include "analysis/audio_builders.h"
 #include "platform/core/drives.h"
+#include "scratch.h"
 
 using namespace audio_builders;
 
@@ -36,7 +41,7 @@ constexpr std::size_t kMiB = 1024 * 1024;
 constexpr int kCraftedMiB[] = {1, 4, 16};
 constexpr int kCraftedSizes = 3;
 
-// A crafted file: a text chunk every 8 bytes to the end.
+// A crafted file: text chunks laid end to end, or nested in each other behind a broken size.
 struct Crafted {
   std::string path;  // drive-letter path
   std::string text;  // the comment it must give
@@ -52,8 +57,13 @@ struct Corpus {
   std::vector<std::size_t> bothOpen;
   std::string largeWave, largeAiff, largeMpeg;  // drive-letter paths
   std::string largeWaveHost;
-  Crafted craftedWave[kCraftedSizes], craftedAiff[kCraftedSizes];
+  Crafted endToEndWave[kCraftedSizes], endToEndAiff[kCraftedSizes];
+  Crafted searchedWave[kCraftedSizes], searchedAiff[kCraftedSizes];
 };
+
+
+const Corpus* gCorpus = nullptr;  // main's, while the benchmarks run
+const Corpus& TheCorpus() { return *gCorpus; }
 
 // A check of the work failed: reported at once, and the exit is non-zero.
 int gFailures = 0;
@@ -125,11 +135,11 @@ std::string Filler(std::size_t size, std::mt19937& rng) {
   return bytes;
 }
 
-// A text chunk every 8 bytes from `start` on, each reaching to the end of the file, the last
-// one holding `text` and its zero byte; `text` is "the end" with points added so that the
+// A text chunk every 8 bytes from behind `head` on, each reaching to the end of the file, the
+// last one holding `text` and its zero byte; `text` is "the end" with points added so that the
 // chunks fill the file exactly. `chunks` is how many there are.
-std::string CraftedTexts(std::string head, const char* id, bool bigEndian, std::size_t length, std::string& text,
-                         std::size_t& chunks) {
+std::string NestedTexts(std::string head, const char* id, bool bigEndian, std::size_t length, std::string& text,
+                        std::size_t& chunks) {
   text = "the end";
   while ((length - head.size() - text.size() - 1) % 8 != 0) text += '.';
   std::string file = std::move(head);
@@ -143,52 +153,76 @@ std::string CraftedTexts(std::string head, const char* id, bool bigEndian, std::
   return file + text + '\0';
 }
 
-const Corpus& TheCorpus() {
-  static Corpus corpus = [] {
-    Corpus c;
-    std::string templ = (std::filesystem::temp_directory_path() / "tolvan-bench-XXXXXX").string();
-    if (!::mkdtemp(templ.data())) std::abort();
-    c.root = templ;
-    platform::SetDriveMap(platform::DriveMap({{'C', c.root}}));
-    for (int i = 0; i < kCorpusFiles; ++i) {
-      std::string extension, type;
-      std::string bytes = SmallFile(i, extension, type);
-      c.types.push_back(type);
-      std::string name = "f" + std::to_string(i) + extension;
+// Text chunks of two bytes (a letter and its zero byte) one after the other from behind `head`
+// to the end of the file, the last one holding `text`: "the end" with points added so that the
+// chunks fill the file exactly. Each text replaces the one before.
+std::string EndToEndTexts(std::string head, const char* id, bool bigEndian, std::size_t length, std::string& text,
+                          std::size_t& chunks) {
+  auto chunk = [&](const std::string& body) {
+    const auto size = static_cast<std::uint32_t>(body.size());
+    return std::string(id) + (bigEndian ? Be32(size) : Le32(size)) + body;
+  };
+  text = "the end";
+  while ((length - head.size() - 8 - text.size() - 1) % 10 != 0) text += '.';
+  const std::string small = chunk(std::string("a\0", 2));
+  std::string file = std::move(head);
+  file.reserve(length);
+  chunks = 1;
+  while (file.size() + small.size() + 8 + text.size() + 1 <= length) {
+    file += small;
+    ++chunks;
+  }
+  return file + chunk(text + '\0');
+}
+
+void MakeCorpus(Corpus& c, const std::string& root) {
+  c.root = root;
+  platform::SetDriveMap(platform::DriveMap({{'C', c.root}}));
+  for (int i = 0; i < kCorpusFiles; ++i) {
+    std::string extension, type;
+    std::string bytes = SmallFile(i, extension, type);
+    c.types.push_back(type);
+    std::string name = "f" + std::to_string(i) + extension;
+    WriteFile(c.root + "/" + name, bytes);
+    c.dosPaths.push_back("C:\\" + name);
+    c.hostPaths.push_back(c.root + "/" + name);
+  }
+  std::mt19937 rng(7);
+  const std::string filler = Filler(kLargeFile, rng);
+  WriteFile(c.root + "/large.wav", RiffFile("WAVE", WaveFmt(1, 2, 44100, 16) + filler));
+  WriteFile(c.root + "/large.aif", AiffFile("AIFF", AiffComm(2, 1, 16, Extended80(44100)) + filler));
+  WriteFile(c.root + "/large.mp3", "x" + filler);
+  c.largeWave = "C:\\large.wav";
+  c.largeAiff = "C:\\large.aif";
+  c.largeMpeg = "C:\\large.mp3";
+  c.largeWaveHost = c.root + "/large.wav";
+  const std::string waveHead = RiffFile("WAVE", WaveFmt(1, 2, 44100, 16));
+  const std::string aiffHead = AiffFile("AIFF", AiffComm(2, 1, 16, Extended80(44100)));
+  // A chunk whose size runs past the end of the file: the walk breaks there and the search begins.
+  const std::string waveBroken = "junk" + Le32(0x7FFFFFF0), aiffBroken = "APPL" + Be32(0x7FFFFFF0);
+  for (int k = 0; k < kCraftedSizes; ++k) {
+    const std::size_t length = static_cast<std::size_t>(kCraftedMiB[k]) * kMiB;
+    const std::string n = std::to_string(kCraftedMiB[k]);
+    // Each file's container size is its length: whatever breaks, breaks inside it.
+    auto make = [&](Crafted& crafted, const std::string& name, std::string bytes) {
+      const auto size = static_cast<std::uint32_t>(bytes.size() - 8);
+      bytes.replace(4, 4, bytes[0] == 'R' ? Le32(size) : Be32(size));
       WriteFile(c.root + "/" + name, bytes);
-      c.dosPaths.push_back("C:\\" + name);
-      c.hostPaths.push_back(c.root + "/" + name);
-    }
-    std::mt19937 rng(7);
-    const std::string filler = Filler(kLargeFile, rng);
-    WriteFile(c.root + "/large.wav", RiffFile("WAVE", WaveFmt(1, 2, 44100, 16) + filler));
-    WriteFile(c.root + "/large.aif", AiffFile("AIFF", AiffComm(2, 1, 16, Extended80(44100)) + filler));
-    WriteFile(c.root + "/large.mp3", "x" + filler);
-    c.largeWave = "C:\\large.wav";
-    c.largeAiff = "C:\\large.aif";
-    c.largeMpeg = "C:\\large.mp3";
-    c.largeWaveHost = c.root + "/large.wav";
-    for (int k = 0; k < kCraftedSizes; ++k) {
-      const std::size_t length = static_cast<std::size_t>(kCraftedMiB[k]) * kMiB;
-      const std::string n = std::to_string(kCraftedMiB[k]);
-      Crafted& wave = c.craftedWave[k];
-      Crafted& aiff = c.craftedAiff[k];
-      WriteFile(c.root + "/crafted" + n + ".wav", CraftedTexts(RiffFile("WAVE", WaveFmt(1, 2, 44100, 16)), "ICMT",
-                                                               false, length, wave.text, wave.chunks));
-      WriteFile(c.root + "/crafted" + n + ".aif",
-                CraftedTexts(AiffFile("AIFF", AiffComm(2, 1, 16, Extended80(44100))), "COMT", true, length, aiff.text,
-                             aiff.chunks));
-      wave.path = "C:\\crafted" + n + ".wav";
-      aiff.path = "C:\\crafted" + n + ".aif";
-    }
-    for (std::size_t i = 0; i < c.hostPaths.size(); ++i) {
-      TagLib::FileRef file(c.hostPaths[i].c_str(), true, TagLib::AudioProperties::Average);
-      if (!file.isNull()) c.bothOpen.push_back(i);
-    }
-    std::atexit([] { std::filesystem::remove_all(TheCorpus().root); });
-    return c;
-  }();
-  return corpus;
+      crafted.path = "C:\\" + name;
+    };
+    Crafted* f = &c.endToEndWave[k];
+    make(*f, "end-to-end" + n + ".wav", EndToEndTexts(waveHead, "ICMT", false, length, f->text, f->chunks));
+    f = &c.endToEndAiff[k];
+    make(*f, "end-to-end" + n + ".aif", EndToEndTexts(aiffHead, "COMT", true, length, f->text, f->chunks));
+    f = &c.searchedWave[k];
+    make(*f, "searched" + n + ".wav", NestedTexts(waveHead + waveBroken, "ICMT", false, length, f->text, f->chunks));
+    f = &c.searchedAiff[k];
+    make(*f, "searched" + n + ".aif", NestedTexts(aiffHead + aiffBroken, "COMT", true, length, f->text, f->chunks));
+  }
+  for (std::size_t i = 0; i < c.hostPaths.size(); ++i) {
+    TagLib::FileRef file(c.hostPaths[i].c_str(), true, TagLib::AudioProperties::Average);
+    if (!file.isNull()) c.bothOpen.push_back(i);
+  }
 }
 
 // The analyser over the files given by index; a wrong status or type is a failed run.
@@ -292,10 +326,14 @@ void AnalyseCrafted(benchmark::State& state, const Crafted (&files)[kCraftedSize
   }
   state.SkipWithError("no crafted file of that size");
 }
-void BM_CraftedWaveComments(benchmark::State& state) { AnalyseCrafted(state, TheCorpus().craftedWave); }
-void BM_CraftedAiffComments(benchmark::State& state) { AnalyseCrafted(state, TheCorpus().craftedAiff); }
-BENCHMARK(BM_CraftedWaveComments)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CraftedAiffComments)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
+void BM_EndToEndWaveTexts(benchmark::State& state) { AnalyseCrafted(state, TheCorpus().endToEndWave); }
+void BM_EndToEndAiffTexts(benchmark::State& state) { AnalyseCrafted(state, TheCorpus().endToEndAiff); }
+void BM_SearchedWaveTexts(benchmark::State& state) { AnalyseCrafted(state, TheCorpus().searchedWave); }
+void BM_SearchedAiffTexts(benchmark::State& state) { AnalyseCrafted(state, TheCorpus().searchedAiff); }
+BENCHMARK(BM_EndToEndWaveTexts)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EndToEndAiffTexts)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SearchedWaveTexts)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SearchedAiffTexts)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 
 // Every file analysed once before anything is timed, its fields against what it holds.
 void CheckResults() {
@@ -319,8 +357,8 @@ void CheckResults() {
       {c.largeMpeg, "MPEG", "", ""},
   };
   for (int k = 0; k < kCraftedSizes; ++k) {
-    expected.push_back({c.craftedWave[k].path, "WAVE", "44.1 kHz", c.craftedWave[k].text});
-    expected.push_back({c.craftedAiff[k].path, "AIFF", "44.100 kHz", c.craftedAiff[k].text});
+    for (const Crafted* f : {&c.endToEndWave[k], &c.searchedWave[k]}) expected.push_back({f->path, "WAVE", "44.1 kHz", f->text});
+    for (const Crafted* f : {&c.endToEndAiff[k], &c.searchedAiff[k]}) expected.push_back({f->path, "AIFF", "44.100 kHz", f->text});
   }
   for (const Expect& e : expected) {
     analysis::AnalysisStatus status = analysis::AnalyzeAudioFile(e.path, props, nullptr);
@@ -395,7 +433,7 @@ void Summarise(const Recorder& r) {
     for (int k = 0; k < kCraftedSizes; ++k) {
       const std::string figure = std::string(name) + "/" + std::to_string(kCraftedMiB[k]);
       const double t = get(figure.c_str());
-      std::printf("  %d MiB %s every 8 bytes to the end, %zu chunks\n", kCraftedMiB[k], what, files[k].chunks);
+      std::printf("  %d MiB %s, %zu chunks\n", kCraftedMiB[k], what, files[k].chunks);
       if (t <= 0) {
         std::printf("      not run\n");
         continue;
@@ -412,8 +450,12 @@ void Summarise(const Recorder& r) {
                   linear < 1.2 ? "met" : "missed");
     }
   };
-  growth("WAVE, an ICMT", "BM_CraftedWaveComments", c.craftedWave);
-  growth("AIFF, a COMT", "BM_CraftedAiffComments", c.craftedAiff);
+  growth("WAVE, ICMT chunks of 2 bytes end to end (walked)", "BM_EndToEndWaveTexts", c.endToEndWave);
+  growth("AIFF, COMT chunks of 2 bytes end to end (walked)", "BM_EndToEndAiffTexts", c.endToEndAiff);
+  growth("WAVE, a broken size, then an ICMT every 8 bytes to the end (searched)", "BM_SearchedWaveTexts",
+         c.searchedWave);
+  growth("AIFF, a broken size, then a COMT every 8 bytes to the end (searched)", "BM_SearchedAiffTexts",
+         c.searchedAiff);
 }
 
 }  // namespace
@@ -421,11 +463,19 @@ void Summarise(const Recorder& r) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  CheckResults();
-  if (gFailures != 0) return 1;
-  Recorder recorder;
-  benchmark::RunSpecifiedBenchmarks(&recorder);
-  benchmark::Shutdown();
-  Summarise(recorder);
+  try {
+    bench::ScratchFolder folder("tolvan-bench");
+    Corpus corpus;
+    MakeCorpus(corpus, folder.path());
+    gCorpus = &corpus;
+    CheckResults();
+    if (gFailures != 0) return 1;
+    Recorder recorder;
+    benchmark::RunSpecifiedBenchmarks(&recorder);
+    benchmark::Shutdown();
+    Summarise(recorder);
+  } catch (const std::exception& e) {
+    Fail(e.what());
+  }
   return gFailures == 0 ? 0 : 1;
 }

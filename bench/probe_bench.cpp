@@ -1,6 +1,10 @@
 // The header duration probe over 10,000 short files of every type it reads (goal: within
-// 1 s), and, where Qt is built, what a playlist load asks of the Qt player per track:
-// FileName, Stop, Duration (goal: 10,000 tracks within 5 s). Warm cache; medians of 5 runs.
+// 1 s); the structure check and the probe as two calls that each open the file, against
+// ProbeFile, which opens it once for both (what a player asks before it plays a file); and,
+// where Qt is built, what a playlist load asks of the Qt player per track: FileName, Stop,
+// Duration (goal: 10,000 tracks within 5 s). Warm cache; medians of 5 runs. Every pass checks
+// that each file got its duration and no fault; a pass that did not ends the bench with exit
+// status 1. The files are made in a temporary folder that goes when the bench ends.
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,13 +13,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "analysis/audio_builders.h"
 #include "analysis/durationprobe.h"
+#include "analysis/probefile.h"
 #include "analysis/structurecheck.h"
 #include "platform/core/drives.h"
+#include "scratch.h"
 
 #if defined(TOLVAN_PROBE_BENCH_QT)
 #include <QCoreApplication>
@@ -85,13 +92,18 @@ void Report(const char* what, double ms, double goalMs) {
   std::printf("%-58s %9.1f ms  goal %6.0f ms  %s\n", what, ms, goalMs, ms <= goalMs ? "met" : "missed");
 }
 
-}  // namespace
 
-int main(int argc, char** argv) {
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  char templ[] = "/tmp/tolvan-probe-bench-XXXXXX";
-  if (!::mkdtemp(templ)) return 1;
-  const std::string root = templ;
+int failures = 0;
+// A pass's count of timed files and of faults against what every file must give.
+void CheckPass(const char* what, int timed, int faulty) {
+  if (timed == kFiles && faulty == 0) return;
+  std::fprintf(stderr, "FAILED: %s: %d of %d files given a duration, %d given a fault\n", what, timed, kFiles, faulty);
+  ++failures;
+}
+
+int Run(int argc, char** argv) {
+  bench::ScratchFolder folder("tolvan-probe-bench");
+  const std::string& root = folder.path();
   std::vector<std::string> hosts, dosPaths;
   for (int i = 0; i < kFiles; ++i) {
     std::string extension;
@@ -103,7 +115,7 @@ int main(int argc, char** argv) {
   }
   platform::SetDriveMap(platform::DriveMap({{'C', root}}));
 
-  int probed = 0;
+  int probed = 0, faulty = 0;
   double total = 0;
   const double probeMs = MedianMs([&] {
     probed = 0;
@@ -116,7 +128,29 @@ int main(int argc, char** argv) {
     }
   });
   std::printf("%d files, %d with a duration from their headers, %.1f s in all\n", kFiles, probed, total);
+  CheckPass("ProbeDurationHost", probed, 0);
   Report("10,000 short files of all types, ProbeDurationHost", probeMs, 1000);
+
+  const double twoCallsMs = MedianMs([&] {
+    probed = faulty = 0;
+    for (const std::string& host : hosts) {
+      faulty += !analysis::StructureFault(host).empty();
+      probed += analysis::ProbeDurationHost(host).has_value();
+    }
+  });
+  CheckPass("StructureFault and ProbeDurationHost", probed, faulty);
+  const double oneCallMs = MedianMs([&] {
+    probed = faulty = 0;
+    for (const std::string& host : hosts) {
+      const analysis::PlayProbe probe = analysis::ProbeFile(host);
+      faulty += !probe.fault.empty();
+      probed += probe.duration.has_value();
+    }
+  });
+  CheckPass("ProbeFile", probed, faulty);
+  Report("the same, StructureFault + ProbeDurationHost (two openings)", twoCallsMs, 1000);
+  Report("the same, ProbeFile (one opening, one reading)", oneCallMs, 1000);
+  std::printf("ProbeFile takes %.2f x the time of the two calls\n", oneCallMs / twoCallsMs);
 
 #if defined(TOLVAN_PROBE_BENCH_QT)
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -138,7 +172,19 @@ int main(int argc, char** argv) {
 #else
   (void)argc;
   (void)argv;
+  (void)dosPaths;
 #endif
-  std::filesystem::remove_all(root);
-  return 0;
+  return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "FAILED: %s\n", e.what());
+    return 1;
+  }
 }
