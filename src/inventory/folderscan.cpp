@@ -47,6 +47,37 @@ void DropUnstorable(std::vector<Name>& list, const std::string& names) {
   std::erase_if(list, [&](const Name& n) { return holds(names.data() + n.offset, n.length); });
 }
 
+// The folded bytes of a name that its sort key holds after the pattern.
+constexpr std::size_t kKeyBytes = 7;
+
+// `text` with its ASCII letters in upper case, eight bytes at a time, into `out`, which has
+// room for it and eight bytes more (zeros).
+void FoldToUpper(std::string_view text, char* out) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, text.data() + i, 8);
+    // The high bit of each byte that lies in 'a'..'z' (and below 0x80), then 0x20 off those.
+    const std::uint64_t low = x & ~kHigh;
+    const std::uint64_t letters = (low + (0x80 - 'a') * kOnes) & ~(low + (0x80 - 'z' - 1) * kOnes) & ~x & kHigh;
+    x -= letters >> 2;
+    std::memcpy(out + i, &x, 8);
+  }
+  for (; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    out[i] = static_cast<char>(static_cast<unsigned char>(c - 'a') < 26 ? c - 32 : c);
+  }
+  std::memset(out + text.size(), 0, 8);
+}
+
+// The seven bytes at `p` as one number, the first the highest.
+std::uint64_t SevenBytes(const char* p) {
+  std::uint64_t x = 0;
+  for (std::size_t k = 0; k < kKeyBytes; ++k) x = x << 8 | static_cast<unsigned char>(p[k]);
+  return x;
+}
+
 // Sorts `list` by pattern, then by name with letter case ignored (ASCII letters folded to upper
 // case, a name before the longer ones it begins with), names that differ only in case by their
 // bytes, so that the order is total. `names` holds the names at their offsets; `folded` is
@@ -54,35 +85,33 @@ void DropUnstorable(std::vector<Name>& list, const std::string& names) {
 // pattern and the seven folded bytes after it, as one number, decide most comparisons.
 void SortByName(std::vector<Name>& list, const std::string& names, std::string& folded) {
   if (list.size() < 2) return;
-  folded.resize(names.size());
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    const auto c = static_cast<unsigned char>(names[i]);
-    folded[i] = static_cast<char>(static_cast<unsigned char>(c - 'a') < 26 ? c - 32 : c);
-  }
+  folded.resize(names.size() + 8);
+  FoldToUpper(names, folded.data());
   const char* f = folded.data();
   std::size_t common = list[0].length;
+  const char* first = f + list[0].offset;
   for (const Name& n : list) {
-    const char* first = f + list[0].offset;
     const char* name = f + n.offset;
-    std::size_t k = 0;
     const std::size_t limit = std::min<std::size_t>(common, n.length);
+    std::size_t k = 0;
+    while (k + 8 <= limit && std::memcmp(name + k, first + k, 8) == 0) k += 8;
     while (k < limit && name[k] == first[k]) ++k;
     common = k;
   }
-  constexpr std::size_t kKeyBytes = 7;
   for (Name& n : list) {
-    std::uint64_t bytes = 0;
-    for (std::size_t k = common; k < common + kKeyBytes; ++k) {
-      bytes = bytes << 8 | (k < n.length ? static_cast<unsigned char>(f[n.offset + k]) : 0u);
-    }
+    // The bytes past the name (the next one's, or the zeros after the last) are not its own.
+    std::uint64_t bytes = SevenBytes(f + n.offset + common);
+    const std::size_t own = n.length - common;
+    if (own < kKeyBytes) bytes &= ~((std::uint64_t{1} << (8 * (kKeyBytes - own))) - 1);
     n.key = (n.key & kPatternBits) | bytes;
   }
   const char* raw = names.data();
   const std::size_t past = common + kKeyBytes;
   std::sort(list.begin(), list.end(), [f, raw, past](const Name& a, const Name& b) {
     if (a.key != b.key) return a.key < b.key;
-    // The same key: both names end inside its bytes with the same length, or both go on.
-    if (a.length > past) {
+    // The same key: both names end within its bytes, with the same length, or neither ends
+    // before them.
+    if (a.length > past || b.length > past) {
       const std::size_t n = std::min(a.length, b.length) - past;
       if (int c = std::memcmp(f + a.offset + past, f + b.offset + past, n)) return c < 0;
       if (a.length != b.length) return a.length < b.length;

@@ -146,6 +146,13 @@ TEST_F(Scan, AFoldersNamesComeInTheirDocumentedOrderHoweverMuchTheyShare) {
       if (random() % 4 == 0) subfolders.insert(name.empty() ? "f" : name);
       names.insert(name + "." + extensions[random() % extensions.size()]);
     }
+    // Names of one pattern that begin with one another, ending on either side of the sort key.
+    for (const std::string stem : {"", "q", "qq", "Qqq", "qqqq"}) {
+      for (const std::string ext : {".au", ".wav"}) {
+        names.insert(shared + stem + ext);
+        for (const std::string more : {" ", "0", "_", "\xC3\xA9", " x"}) names.insert(shared + stem + ext + more + ext);
+      }
+    }
     for (const std::string& name : names) Touch(folder + name);
     for (const std::string& sub : subfolders) Touch(folder + sub + "\\in.wav");
 
