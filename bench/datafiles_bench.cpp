@@ -238,22 +238,12 @@ void Summary(const bench::TimesReporter& reporter) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> args = bench::InterleavedRounds(argc, argv);
-  int count = static_cast<int>(args.size()) - 1;  // without the closing null
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  try {
+  return bench::RunBench(argc, argv, gVerdicts, true, [](bench::TimesReporter& reporter) {
     bench::ScratchFolder folder("tolvan-datafiles-bench");
     Workspace workspace(folder.path());
     gWorkspace = &workspace;
-    bench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     gWorkspace = nullptr;
     Summary(reporter);
-  } catch (const std::exception& e) {
-    gWorkspace = nullptr;
-    gVerdicts.Failed(e.what());
-  }
-  benchmark::Shutdown();
-  return gVerdicts.Finish();
+  });
 }

@@ -417,9 +417,9 @@ void Summary(const bench::TimesReporter& reporter) {
     double findCpu = 0, scanCpu = 0, updateCpu = 0;
     if (reporter.Counter("BM_FindListing" + part, "cpu_ms", findCpu) && reporter.Counter("BM_Scan" + part, "cpu_ms", scanCpu) &&
         reporter.Counter("BM_Update" + part, "cpu_ms", updateCpu) && findCpu > 0) {
-      gVerdicts.Figure("  CPU time, user and system: find", findCpu, "ms",
-                       "; the scan " + bench::Verdicts::Number(scanCpu) + " ms (" + bench::Verdicts::Number(scanCpu / findCpu) +
-                           " x), the update " + bench::Verdicts::Number(updateCpu) + " ms (" +
+      gVerdicts.Figure("  CPU time (user and system) of find", findCpu, "ms",
+                       "(the scan's " + bench::Verdicts::Number(scanCpu) + " ms, " + bench::Verdicts::Number(scanCpu / findCpu) +
+                           " x; the update's " + bench::Verdicts::Number(updateCpu) + " ms, " +
                            bench::Verdicts::Number(updateCpu / findCpu) + " x)");
     }
   }
@@ -438,11 +438,7 @@ void Summary(const bench::TimesReporter& reporter) {
 int main(int argc, char** argv) {
   bench::ChooseOffscreenPlatform();
   QApplication app(argc, argv);
-  std::vector<char*> args = bench::InterleavedRounds(argc, argv);
-  int count = static_cast<int>(args.size()) - 1;  // without the closing null
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  try {
+  return bench::RunBench(argc, argv, gVerdicts, true, [](bench::TimesReporter& reporter) {
     bench::ScratchFolder trees = bench::ScratchFolder::NamedOrTemporary("TOLVAN_BENCH_TREE", "tolvan-inventory-trees");
     bench::ScratchFolder work("tolvan-inventory-bench");
     for (Tree& tree : gTrees) {
@@ -452,14 +448,8 @@ int main(int argc, char** argv) {
     World world(work.path());
     gWorld = &world;
     Register();
-    bench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     gWorld = nullptr;
     Summary(reporter);
-  } catch (const std::exception& e) {
-    gWorld = nullptr;
-    gVerdicts.Failed(e.what());
-  }
-  benchmark::Shutdown();
-  return gVerdicts.Finish();
+  });
 }

@@ -46,9 +46,8 @@
 #include "inventory/searchresult.h"
 #include "platform/core/drives.h"
 #include "platform/core/files.h"
+#include "rounds.h"
 #include "scratch.h"
-#include "times_reporter.h"
-#include "verdicts.h"
 
 namespace fs = std::filesystem;
 
@@ -401,21 +400,14 @@ void Summary(const bench::TimesReporter& reporter) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  try {
+  // Not interleaved: a cold round would leave the next one a cold cache.
+  return bench::RunBench(argc, argv, gVerdicts, false, [](bench::TimesReporter& reporter) {
     bench::ScratchFolder tree = bench::ScratchFolder::NamedOrTemporary("TOLVAN_BENCH_SEARCH_TREE", "tolvan-search-tree");
     bench::ScratchFolder work("tolvan-search-bench");
     Setup setup(tree.path(), work.path());  // the tree, the data files and the checks before any timing
     gSetup = &setup;
-    bench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     gSetup = nullptr;
     Summary(reporter);
-  } catch (const std::exception& e) {
-    gSetup = nullptr;
-    gVerdicts.Failed(e.what());
-  }
-  benchmark::Shutdown();
-  return gVerdicts.Finish();
+  });
 }

@@ -235,12 +235,7 @@ BENCHMARK(BM_StartRecount)->Arg(1000000)->Apply([](auto* b) { bench::Rounds(b, 5
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
-  std::vector<char*> args = bench::InterleavedRounds(argc, argv);
-  int count = static_cast<int>(args.size()) - 1;  // without the closing null
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  try {
-    bench::TimesReporter reporter;
+  const int status = bench::RunBench(argc, argv, gVerdicts, true, [](bench::TimesReporter& reporter) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     gWorlds.clear();
     gVerdicts.Heading("start to the drawn System Inventory, warm cache; medians of the rounds");
@@ -254,10 +249,7 @@ int main(int argc, char** argv) {
     if (reporter.Ms("BM_StartRecount/1000000", large)) {
       gVerdicts.Figure("start, 1,000,000 lines, the summary counted again", large, "ms");
     }
-  } catch (const std::exception& e) {
-    gVerdicts.Failed(e.what());
-  }
-  gWorlds.clear();
-  benchmark::Shutdown();
-  return gVerdicts.Finish();
+  });
+  gWorlds.clear();  // after a failure too, before the application object goes
+  return status;
 }
