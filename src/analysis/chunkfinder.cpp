@@ -77,7 +77,7 @@ std::int64_t ChunkFinder::Next(int& which) {
         --depth_;
         continue;
       }
-      if (containerEnd_ >= 0 && first >= containerEnd_) return -1;
+      if (containerEnd_ >= 0 && next_ >= containerEnd_) return -1;
       searching_ = true;
       next_ = LooksLikeId(first) || (unpadded_ >= 0 && LooksLikeId(next_)) ? first : level.resume;
       continue;
