@@ -23,6 +23,7 @@
 #include "analysis/structurecheck.h"
 #include "platform/core/drives.h"
 #include "scratch.h"
+#include "verdicts.h"
 
 #if defined(TOLVAN_PROBE_BENCH_QT)
 #include <QCoreApplication>
@@ -88,20 +89,16 @@ double MedianMs(Pass pass) {
   return ms[kRuns / 2];
 }
 
-void Report(const char* what, double ms, double goalMs) {
-  std::printf("%-58s %9.1f ms  goal %6.0f ms  %s\n", what, ms, goalMs, ms <= goalMs ? "met" : "missed");
-}
+bench::Verdicts gVerdicts;
 
-
-int failures = 0;
 // A pass's count of timed files and of faults against what every file must give.
 void CheckPass(const char* what, int timed, int faulty) {
   if (timed == kFiles && faulty == 0) return;
-  std::fprintf(stderr, "FAILED: %s: %d of %d files given a duration, %d given a fault\n", what, timed, kFiles, faulty);
-  ++failures;
+  gVerdicts.Failed(std::string(what) + ": " + std::to_string(timed) + " of " + std::to_string(kFiles) +
+                   " files given a duration, " + std::to_string(faulty) + " given a fault");
 }
 
-int Run(int argc, char** argv) {
+void Run(int argc, char** argv) {
   bench::ScratchFolder folder("tolvan-probe-bench");
   const std::string& root = folder.path();
   std::vector<std::string> hosts, dosPaths;
@@ -127,9 +124,10 @@ int Run(int argc, char** argv) {
       }
     }
   });
-  std::printf("%d files, %d with a duration from their headers, %.1f s in all\n", kFiles, probed, total);
   CheckPass("ProbeDurationHost", probed, 0);
-  Report("10,000 short files of all types, ProbeDurationHost", probeMs, 1000);
+  gVerdicts.Heading("10,000 short files of all types, warm cache; medians of " + std::to_string(kRuns) + " passes (" +
+                    bench::Verdicts::Number(total) + " s of sound in all)");
+  gVerdicts.Under("ProbeDurationHost", probeMs, 1000, "ms");
 
   const double twoCallsMs = MedianMs([&] {
     probed = faulty = 0;
@@ -148,9 +146,9 @@ int Run(int argc, char** argv) {
     }
   });
   CheckPass("ProbeFile", probed, faulty);
-  Report("the same, StructureFault + ProbeDurationHost (two openings)", twoCallsMs, 1000);
-  Report("the same, ProbeFile (one opening, one reading)", oneCallMs, 1000);
-  std::printf("ProbeFile takes %.2f x the time of the two calls\n", oneCallMs / twoCallsMs);
+  gVerdicts.Under("StructureFault + ProbeDurationHost (two openings)", twoCallsMs, 1000, "ms");
+  gVerdicts.Under("ProbeFile (one opening, one reading)", oneCallMs, 1000, "ms");
+  gVerdicts.Figure("  ProbeFile against the two calls", oneCallMs / twoCallsMs, "x");
 
 #if defined(TOLVAN_PROBE_BENCH_QT)
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -167,14 +165,14 @@ int Run(int argc, char** argv) {
       }
     }
   });
-  Report("10,000 tracks through the Qt player (structure check included): FileName, Stop, Duration", playerMs, 5000);
-  std::printf("files handed to the backend: %d\n", player.BackendLoads());
+  gVerdicts.Under("10,000 tracks through the Qt player (structure check included): FileName, Stop, Duration", playerMs,
+                  5000, "ms");
+  gVerdicts.Figure("  handed to the backend", player.BackendLoads(), "files");
 #else
   (void)argc;
   (void)argv;
   (void)dosPaths;
 #endif
-  return failures == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -182,9 +180,9 @@ int Run(int argc, char** argv) {
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   try {
-    return Run(argc, argv);
+    Run(argc, argv);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "FAILED: %s\n", e.what());
-    return 1;
+    gVerdicts.Failed(e.what());
   }
+  return gVerdicts.Finish();
 }
