@@ -4,6 +4,7 @@
 // folders in main's scope and returns from main, never exits. A folder the user names instead
 // (through an environment variable) is the user's: it is filled once and kept for the next run.
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -87,6 +88,9 @@ void GeneratedTree(const std::string& folder, const std::string& mark, Make make
   std::ofstream(markFile) << "being made\n";
   make(folder);
   std::ofstream(markFile, std::ios::trunc) << mark;
+  // Written out before anything is timed: a sync of the bench's own file would otherwise
+  // wait for the journal to take in the making of a million files.
+  ::sync();
 }
 
 }  // namespace bench

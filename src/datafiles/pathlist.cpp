@@ -7,6 +7,14 @@
 
 namespace datafiles {
 
+void PathList::Append(const PathList& other) {
+  const std::size_t base = bytes_.size;
+  if (base + other.bytes_.size > bytes_.capacity) bytes_.Grow(base + other.bytes_.size);
+  if (other.bytes_.size) std::memcpy(bytes_.data + base, other.bytes_.data, other.bytes_.size);
+  bytes_.size += other.bytes_.size;
+  for (std::size_t end : other.ends_) ends_.push_back(base + end);
+}
+
 PathList::Bytes::Bytes(const Bytes& other) { *this = other; }
 
 PathList::Bytes::Bytes(Bytes&& other) noexcept { *this = std::move(other); }

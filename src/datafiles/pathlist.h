@@ -57,6 +57,9 @@ class PathList {
     ends_.push_back(size);
   }
 
+  // The paths of `other` after these.
+  void Append(const PathList& other);
+
   std::size_t size() const { return ends_.size(); }
   bool empty() const { return ends_.empty(); }
   std::string_view operator[](std::size_t i) const {

@@ -6,12 +6,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/core/drives.h"
+#include "platform/core/parallelfor.h"
 
 namespace inventory {
 namespace {
@@ -22,9 +25,16 @@ constexpr int kCounters[kPatternCount] = {
 };
 
 // Folders deeper than this are read and closed at once, their subfolders opened by full
-// path, so that a deep tree cannot use up the process's file descriptors.
+// path, so that a deep tree cannot use up the process's file descriptors; each of the threads
+// that share a scan keeps fewer open.
 constexpr std::size_t kOpenDepth = 96;
+constexpr std::size_t kWorkerOpenDepth = 16;
 constexpr std::size_t kDentBuffer = 64 * 1024;
+constexpr unsigned kMaxScanThreads = 8;
+// Enough trees per thread that one large tree does not hold the others up; the folders read
+// to find them are read by the calling thread alone.
+constexpr std::size_t kTreesPerThread = 16;
+constexpr std::size_t kSpreadReads = 512;
 
 inline unsigned char Lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
 
@@ -120,6 +130,14 @@ void SortByName(std::vector<Name>& list, const std::string& names, std::string& 
   });
 }
 
+using Counts = std::array<std::int64_t, datafiles::kTypeColumnCount>;
+
+// What a part of the scan found: the paths in scan order, and their counts.
+struct Found {
+  datafiles::PathList paths;
+  Counts counts{};
+};
+
 // One folder on the way down: its subfolders still to enter.
 struct Frame {
   int fd = -1;
@@ -129,28 +147,41 @@ struct Frame {
   std::size_t next = 0;
 };
 
+// The subfolder `name` of the folder open on `parent` (or at `parentHost`, when it is not open),
+// opened without following a link; -1 when it cannot be, or lies on another file system.
+int OpenSubfolder(int parent, const std::string& parentHost, const char* name, std::size_t length, dev_t device) {
+  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  int fd;
+  if (parent >= 0) {
+    fd = ::openat(parent, name, kFlags);
+  } else {
+    std::string full = parentHost;
+    full.append(name, length);
+    fd = ::open(full.c_str(), kFlags);
+  }
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || st.st_dev != device) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Walks folders of one file system, depth first, each folder's files before its subfolders'.
 class Scanner {
  public:
-  Scanner(datafiles::PathList& out, DriveTypeCounts& counts, int drive)
-      : out_(out), counts_(counts), drive_(drive), buffer_(new char[kDentBuffer]) {}
+  // `openDepth`: folders deeper than this below where a walk starts are read and closed at
+  // once, their subfolders opened by full path, so that no tree uses up the file descriptors.
+  Scanner(dev_t device, std::size_t openDepth) : device_(device), openDepth_(openDepth), buffer_(new char[kDentBuffer]) {}
 
-  void Run(std::string dosRoot, std::string hostRoot) {
-    if (hostRoot.empty()) return;
-    int fd = ::open(hostRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-      ::close(fd);
-      return;
-    }
-    device_ = st.st_dev;
-    dos_ = std::move(dosRoot);
-    if (dos_.empty() || dos_.back() != '\\') dos_.push_back('\\');
-    host_ = std::move(hostRoot);
-    if (host_.back() != '/') host_.push_back('/');
-
+  // The files of the folder open on `fd` (`dos` and `host` ending in their separators) and of
+  // the folders below it, into `found`; closes `fd`.
+  void Walk(int fd, std::string_view dos, std::string_view host, Found& found) {
+    dos_.assign(dos);
+    host_.assign(host);
     std::size_t depth = 0;
-    Enter(depth, fd);
+    Enter(depth, fd, found);
     for (;;) {
       Frame& f = stack_[depth];
       if (f.next == f.subfolders.size()) {
@@ -164,29 +195,27 @@ class Scanner {
       const char* name = f.names.data() + n.offset;
       dos_.resize(f.dosLength);
       host_.resize(f.hostLength);
-      int child;
-      constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-      if (f.fd >= 0) {
-        child = ::openat(f.fd, name, kFlags);
-      } else {
-        std::string full = host_;
-        full.append(name, n.length);
-        child = ::open(full.c_str(), kFlags);
-      }
+      const int child = OpenSubfolder(f.fd, host_, name, n.length, device_);
       if (child < 0) continue;
-      if (::fstat(child, &st) != 0 || st.st_dev != device_) {
-        ::close(child);
-        continue;
-      }
       dos_.append(name, n.length).push_back('\\');
       host_.append(name, n.length).push_back('/');
-      Enter(++depth, child);
+      Enter(++depth, child, found);
     }
+  }
+
+  // The files of the folder open on `fd` alone, into `found`, and its subfolders' names in
+  // scan order into `subfolders`; closes `fd`.
+  void ReadOne(int fd, std::string_view dos, Found& found, std::vector<std::string>& subfolders) {
+    dos_.assign(dos);
+    Frame f;
+    Read(fd, f, found);
+    ::close(fd);
+    for (const Name& n : f.subfolders) subfolders.emplace_back(f.names.data() + n.offset, n.length);
   }
 
  private:
   // Reads the folder open on `fd` as the frame at `depth`: lists its files, keeps its subfolders.
-  void Enter(std::size_t depth, int fd) {
+  void Enter(std::size_t depth, int fd, Found& found) {
     if (stack_.size() <= depth) stack_.resize(depth + 1);
     Frame& f = stack_[depth];
     f.dosLength = dos_.size();
@@ -194,8 +223,8 @@ class Scanner {
     f.names.clear();
     f.subfolders.clear();
     f.next = 0;
-    Read(fd, f);
-    if (depth >= kOpenDepth) {
+    Read(fd, f, found);
+    if (depth >= openDepth_) {
       ::close(fd);
       f.fd = -1;
     } else {
@@ -203,7 +232,7 @@ class Scanner {
     }
   }
 
-  void Read(int fd, Frame& f) {
+  void Read(int fd, Frame& f, Found& found) {
     fileNames_.clear();
     files_.clear();
     for (;;) {
@@ -244,27 +273,68 @@ class Scanner {
     SortByName(files_, fileNames_, folded_);
     SortByName(f.subfolders, f.names, folded_);
 
-    const bool counted = drive_ >= 0 && drive_ < datafiles::kDriveSlots;
     for (const Name& n : files_) {
-      out_.Append(dos_, std::string_view(fileNames_).substr(n.offset, n.length));
-      if (counted) {
-        ++counts_[datafiles::kTotal][static_cast<std::size_t>(drive_)];
-        ++counts_[static_cast<std::size_t>(kCounters[n.pattern()])][static_cast<std::size_t>(drive_)];
-      }
+      found.paths.Append(dos_, std::string_view(fileNames_).substr(n.offset, n.length));
+      ++found.counts[datafiles::kTotal];
+      ++found.counts[static_cast<std::size_t>(kCounters[n.pattern()])];
     }
   }
 
-  datafiles::PathList& out_;
-  DriveTypeCounts& counts_;
-  int drive_;
+  const dev_t device_;
+  const std::size_t openDepth_;
   std::unique_ptr<char[]> buffer_;
-  dev_t device_ = 0;
   std::string dos_, host_;
   std::vector<Frame> stack_;
   std::string fileNames_;
   std::string folded_;
   std::vector<Name> files_;
 };
+
+// A part of a drive's scan, in scan order: a folder's own files, read already, or the whole
+// tree of a folder, still to walk.
+struct Piece {
+  Found found;
+  std::string dos, host;  // the tree's folder, ending in "\" and "/"; empty for files read
+  bool tree() const { return !host.empty(); }
+};
+
+// The folder of a tree, opened as the walk opens a subfolder (its path without the "/" at its
+// end, which would follow a link).
+int OpenTree(const Piece& tree, dev_t device) {
+  return OpenSubfolder(-1, "", tree.host.c_str(), tree.host.size() - 1, device);
+}
+
+// Reads the folder of each tree among `pieces`, in order, as long as fewer than `wanted`
+// trees stand and `reads` allow: a tree becomes its folder's files and its subfolders' trees.
+// The scan's order is kept: those files come where the tree stood, its subfolders after them.
+void Spread(std::vector<Piece>& pieces, std::size_t wanted, std::size_t reads, Scanner& scanner, dev_t device) {
+  auto trees = [&] { return std::count_if(pieces.begin(), pieces.end(), [](const Piece& p) { return p.tree(); }); };
+  while (reads > 0 && static_cast<std::size_t>(trees()) < wanted) {
+    std::vector<Piece> next;
+    bool spread = false;
+    for (Piece& p : pieces) {
+      if (!p.tree() || reads == 0) {
+        next.push_back(std::move(p));
+        continue;
+      }
+      --reads;
+      spread = true;
+      Piece files;
+      const int fd = OpenTree(p, device);
+      std::vector<std::string> subfolders;
+      if (fd >= 0) scanner.ReadOne(fd, p.dos, files.found, subfolders);
+      next.push_back(std::move(files));
+      for (const std::string& name : subfolders) {
+        Piece sub;
+        sub.dos = p.dos + name + "\\";
+        sub.host = p.host + name + "/";
+        next.push_back(std::move(sub));
+      }
+    }
+    pieces = std::move(next);
+    if (!spread) break;
+  }
+}
 
 }  // namespace
 
@@ -298,11 +368,73 @@ int AudioPatternOf(std::string_view name) {
 
 int CounterOfPattern(int pattern) { return pattern >= 0 && pattern < kPatternCount ? kCounters[pattern] : -1; }
 
-datafiles::PathList ScanFolderForAudio(const std::string& path, int driveNumber, DriveTypeCounts& gDriveTypeCounts) {
-  datafiles::PathList found;
-  Scanner scanner(found, gDriveTypeCounts, driveNumber);
-  scanner.Run(path, platform::HostPathOf(path));
-  return found;
+unsigned ScanThreads(unsigned asked) {
+  if (asked != 0) return asked;
+  return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxScanThreads);
+}
+
+datafiles::PathList ScanFolderForAudio(const std::string& path, int driveNumber, DriveTypeCounts& gDriveTypeCounts,
+                                       unsigned threads) {
+  datafiles::PathList paths;
+  std::string host = platform::HostPathOf(path);
+  if (host.empty()) return paths;
+  const int fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return paths;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return paths;
+  }
+  const dev_t device = st.st_dev;
+  std::string dos = path;
+  if (dos.empty() || dos.back() != '\\') dos.push_back('\\');
+  if (host.back() != '/') host.push_back('/');
+
+  Counts counts{};
+  threads = ScanThreads(threads);
+  if (threads == 1) {
+    Found found;
+    Scanner(device, kOpenDepth).Walk(fd, dos, host, found);
+    paths = std::move(found.paths);
+    counts = found.counts;
+  } else {
+    // The top of the tree is read here until there are trees enough for the threads to share;
+    // they walk them, and their paths are put together in scan order.
+    std::vector<std::string> subfolders;
+    std::vector<Piece> pieces(1);
+    Scanner top(device, kOpenDepth);
+    top.ReadOne(fd, dos, pieces[0].found, subfolders);
+    for (const std::string& name : subfolders) {
+      Piece sub;
+      sub.dos = dos + name + "\\";
+      sub.host = host + name + "/";
+      pieces.push_back(std::move(sub));
+    }
+    Spread(pieces, threads * kTreesPerThread, kSpreadReads, top, device);
+    platform::OrderedParallelFor<Found>(
+        pieces.size(), threads,
+        [&] {
+          return [&, scanner = Scanner(device, kWorkerOpenDepth)](std::size_t k, Found& out) mutable {
+            Piece& piece = pieces[k];
+            if (!piece.tree()) {
+              out = std::move(piece.found);
+              return;
+            }
+            const int subfolder = OpenTree(piece, device);
+            if (subfolder >= 0) scanner.Walk(subfolder, piece.dos, piece.host, out);
+          };
+        },
+        [&](std::size_t, Found& found) {
+          paths.Append(found.paths);
+          for (int c = 0; c < datafiles::kTypeColumnCount; ++c) counts[static_cast<std::size_t>(c)] += found.counts[static_cast<std::size_t>(c)];
+        });
+  }
+  if (driveNumber >= 0 && driveNumber < datafiles::kDriveSlots) {
+    for (int c = 0; c < datafiles::kTypeColumnCount; ++c) {
+      gDriveTypeCounts[static_cast<std::size_t>(c)][static_cast<std::size_t>(driveNumber)] += counts[static_cast<std::size_t>(c)];
+    }
+  }
+  return paths;
 }
 
 }  // namespace inventory

@@ -29,6 +29,11 @@ using DriveTypeCounts = std::array<datafiles::DriveCounts, datafiles::kTypeColum
 // folder's own file system, enters no symbolic link, lists regular files only (a link counts
 // when it leads to one) and skips names that cannot be stored (holding a backslash, CR or LF).
 // A folder that cannot be read contributes nothing. The caller zeroes the drive's counters first.
-datafiles::PathList ScanFolderForAudio(const std::string& path, int driveNumber, DriveTypeCounts& gDriveTypeCounts);
+// Up to `threads` threads walk the tree's folders at once (0: one per core, at most 8); the
+// result is the same with any number.
+datafiles::PathList ScanFolderForAudio(const std::string& path, int driveNumber, DriveTypeCounts& gDriveTypeCounts,
+                                       unsigned threads = 0);
+// The threads a scan asked for `asked` threads takes.
+unsigned ScanThreads(unsigned asked);
 
 }  // namespace inventory

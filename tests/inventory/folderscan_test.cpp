@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -164,6 +165,48 @@ TEST_F(Scan, AFoldersNamesComeInTheirDocumentedOrderHoweverMuchTheyShare) {
     for (const std::string& name : files) expected.push_back(folder + name);
     for (const std::string& sub : inside) expected.push_back(folder + sub + "\\in.wav");
     EXPECT_EQ(Run(folder), expected) << "names beginning \"" << shared << "\"";
+  }
+}
+
+// Threads share a scan by the trees of the folders at its top; a scan of few top folders first
+// reads down to where there are enough. Either way the paths and counts are one thread's.
+TEST_F(Scan, ThreadsThatShareAScanGiveOneThreadsPathsAndCounts) {
+  Paths expected;
+  Touch("C:\\Wide\\top.mid");
+  expected.push_back("C:\\Wide\\top.mid");
+  for (int i = 0; i < 200; ++i) {
+    char folder[32];
+    std::snprintf(folder, sizeof folder, "C:\\Wide\\F%03d\\", i);
+    Touch(std::string(folder) + "b.WAV");
+    Touch(std::string(folder) + "a.mp3");
+    Touch(std::string(folder) + "notes.txt");
+    expected.push_back(std::string(folder) + "b.WAV");
+    expected.push_back(std::string(folder) + "a.mp3");
+    if (i == 7) {
+      // Deeper than a sharing thread keeps folders open.
+      std::string deep = folder;
+      for (int level = 0; level < 40; ++level) {
+        deep += "d\\";
+        Touch(deep + "f.au");
+        expected.push_back(deep + "f.au");
+      }
+    }
+  }
+  files_.MakeFolder("C:\\Narrow\\Only\\");
+  for (const Paths::value_type& p : expected) Touch("C:\\Narrow\\Only\\" + p.substr(3));
+  Paths narrow;
+  for (const Paths::value_type& p : expected) narrow.push_back("C:\\Narrow\\Only\\" + p.substr(3));
+
+  for (unsigned threads : {1u, 2u, 3u, 8u}) {
+    for (const auto& [folder, want] : {std::pair{std::string("C:\\Wide\\"), expected}, std::pair{std::string("C:\\Narrow\\"), narrow}}) {
+      counts = {};
+      EXPECT_EQ(PathsOf(ScanFolderForAudio(folder, 1, counts, threads)), want) << folder << ", " << threads << " thread(s)";
+      EXPECT_EQ(Count(datafiles::kTotal), 441) << folder << ", " << threads << " thread(s)";
+      EXPECT_EQ(Count(datafiles::kWav), 200);
+      EXPECT_EQ(Count(datafiles::kMP3), 200);
+      EXPECT_EQ(Count(datafiles::kMIDI), 1);
+      EXPECT_EQ(Count(datafiles::kAu), 40);
+    }
   }
 }
 
