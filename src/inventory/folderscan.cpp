@@ -290,6 +290,11 @@ class Scanner {
   std::vector<Name> files_;
 };
 
+unsigned ScanThreads(unsigned asked) {
+  if (asked != 0) return asked;
+  return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxScanThreads);
+}
+
 // A part of a drive's scan, in scan order: a folder's own files, read already, or the whole
 // tree of a folder, still to walk.
 struct Piece {
@@ -367,11 +372,6 @@ int AudioPatternOf(std::string_view name) {
 }
 
 int CounterOfPattern(int pattern) { return pattern >= 0 && pattern < kPatternCount ? kCounters[pattern] : -1; }
-
-unsigned ScanThreads(unsigned asked) {
-  if (asked != 0) return asked;
-  return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxScanThreads);
-}
 
 datafiles::PathList ScanFolderForAudio(const std::string& path, int driveNumber, DriveTypeCounts& gDriveTypeCounts,
                                        unsigned threads) {

@@ -33,7 +33,5 @@ using DriveTypeCounts = std::array<datafiles::DriveCounts, datafiles::kTypeColum
 // result is the same with any number.
 datafiles::PathList ScanFolderForAudio(const std::string& path, int driveNumber, DriveTypeCounts& gDriveTypeCounts,
                                        unsigned threads = 0);
-// The threads a scan asked for `asked` threads takes.
-unsigned ScanThreads(unsigned asked);
 
 }  // namespace inventory
