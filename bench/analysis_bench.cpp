@@ -1,11 +1,15 @@
 // The header analyser's throughput against TagLib over a generated corpus of small files of
 // every analysed type (and over the part of it that TagLib opens at all), one sequential pass
-// over large files that hold nothing to skip, each against reading such a file once, and files
-// crafted with a text chunk every 8 bytes at 1, 4 and 16 MiB, judged by their time per chunk
-// as they grow. Every result is checked first and in the
-// timed loops: a file that comes back with the wrong type, or a status other than done,
-// makes the program end with a non-zero exit. A summary at the end gives each figure beside
-// its goal, "met" or "missed".
+// over large files that hold nothing to skip, each against reading such a file once, and two
+// kinds of hostile file at 1, 4 and 16 MiB, judged by their time per chunk as they grow: text
+// chunks of two bytes laid end to end (the walk of the chunk list), and text chunks every 8
+// bytes, each reaching to the end of the file, behind a chunk whose size runs past it (the
+// search, offset by offset, of a file whose sizes break). Every result is checked first and in
+// the timed loops: a file that comes back with the wrong type, or a status other than done,
+// makes the program end with a non-zero exit. Each figure is the median of five rounds, the
+// rounds of all benchmarks interleaved, and the summary at the end gives it beside its goal,
+// "met" or "missed". The corpus is made in a temporary folder that goes when the program
+// ends, whatever its checks found.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <taglib/fileref.h>
@@ -19,12 +23,17 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "analysis/analyzer.h"
 #include "analysis/audio_builders.h"
 #include "platform/core/drives.h"
+#include "rounds.h"
+#include "scratch.h"
+#include "times_reporter.h"
+#include "verdicts.h"
 
 using namespace audio_builders;
 
@@ -36,7 +45,7 @@ constexpr std::size_t kMiB = 1024 * 1024;
 constexpr int kCraftedMiB[] = {1, 4, 16};
 constexpr int kCraftedSizes = 3;
 
-// A crafted file: a text chunk every 8 bytes to the end.
+// A crafted file: text chunks laid end to end, or nested in each other behind a broken size.
 struct Crafted {
   std::string path;  // drive-letter path
   std::string text;  // the comment it must give
@@ -52,15 +61,15 @@ struct Corpus {
   std::vector<std::size_t> bothOpen;
   std::string largeWave, largeAiff, largeMpeg;  // drive-letter paths
   std::string largeWaveHost;
-  Crafted craftedWave[kCraftedSizes], craftedAiff[kCraftedSizes];
+  Crafted endToEndWave[kCraftedSizes], endToEndAiff[kCraftedSizes];
+  Crafted searchedWave[kCraftedSizes], searchedAiff[kCraftedSizes];
 };
 
-// A check of the work failed: reported at once, and the exit is non-zero.
-int gFailures = 0;
-void Fail(const std::string& what) {
-  std::fprintf(stderr, "analysis_bench: %s\n", what.c_str());
-  ++gFailures;
-}
+
+const Corpus* gCorpus = nullptr;  // main's, while the benchmarks run
+const Corpus& TheCorpus() { return *gCorpus; }
+
+bench::Verdicts gVerdicts;
 
 void WriteFile(const std::string& host, const std::string& bytes) {
   std::ofstream out(host, std::ios::binary | std::ios::trunc);
@@ -125,11 +134,11 @@ std::string Filler(std::size_t size, std::mt19937& rng) {
   return bytes;
 }
 
-// A text chunk every 8 bytes from `start` on, each reaching to the end of the file, the last
-// one holding `text` and its zero byte; `text` is "the end" with points added so that the
+// A text chunk every 8 bytes from behind `head` on, each reaching to the end of the file, the
+// last one holding `text` and its zero byte; `text` is "the end" with points added so that the
 // chunks fill the file exactly. `chunks` is how many there are.
-std::string CraftedTexts(std::string head, const char* id, bool bigEndian, std::size_t length, std::string& text,
-                         std::size_t& chunks) {
+std::string NestedTexts(std::string head, const char* id, bool bigEndian, std::size_t length, std::string& text,
+                        std::size_t& chunks) {
   text = "the end";
   while ((length - head.size() - text.size() - 1) % 8 != 0) text += '.';
   std::string file = std::move(head);
@@ -143,52 +152,82 @@ std::string CraftedTexts(std::string head, const char* id, bool bigEndian, std::
   return file + text + '\0';
 }
 
-const Corpus& TheCorpus() {
-  static Corpus corpus = [] {
-    Corpus c;
-    std::string templ = (std::filesystem::temp_directory_path() / "tolvan-bench-XXXXXX").string();
-    if (!::mkdtemp(templ.data())) std::abort();
-    c.root = templ;
-    platform::SetDriveMap(platform::DriveMap({{'C', c.root}}));
-    for (int i = 0; i < kCorpusFiles; ++i) {
-      std::string extension, type;
-      std::string bytes = SmallFile(i, extension, type);
-      c.types.push_back(type);
-      std::string name = "f" + std::to_string(i) + extension;
+// Text chunks of two bytes (a letter and its zero byte) one after the other from behind `head`
+// to the end of the file, the last one holding `text`: "the end" with points added so that the
+// chunks fill the file exactly. Each text replaces the one before.
+std::string EndToEndTexts(std::string head, const char* id, bool bigEndian, std::size_t length, std::string& text,
+                          std::size_t& chunks) {
+  auto chunk = [&](const std::string& body) {
+    const auto size = static_cast<std::uint32_t>(body.size());
+    return std::string(id) + (bigEndian ? Be32(size) : Le32(size)) + body;
+  };
+  text = "the end";
+  while ((length - head.size() - 8 - text.size() - 1) % 10 != 0) text += '.';
+  const std::string small = chunk(std::string("a\0", 2));
+  std::string file = std::move(head);
+  file.reserve(length);
+  chunks = 1;
+  while (file.size() + small.size() + 8 + text.size() + 1 <= length) {
+    file += small;
+    ++chunks;
+  }
+  return file + chunk(text + '\0');
+}
+
+void MakeCorpus(Corpus& c, const std::string& root) {
+  c.root = root;
+  platform::SetDriveMap(platform::DriveMap({{'C', c.root}}));
+  for (int i = 0; i < kCorpusFiles; ++i) {
+    std::string extension, type;
+    std::string bytes = SmallFile(i, extension, type);
+    c.types.push_back(type);
+    std::string name = "f" + std::to_string(i) + extension;
+    WriteFile(c.root + "/" + name, bytes);
+    c.dosPaths.push_back("C:\\" + name);
+    c.hostPaths.push_back(c.root + "/" + name);
+  }
+  std::mt19937 rng(7);
+  const std::string filler = Filler(kLargeFile, rng);
+  WriteFile(c.root + "/large.wav", RiffFile("WAVE", WaveFmt(1, 2, 44100, 16) + filler));
+  WriteFile(c.root + "/large.aif", AiffFile("AIFF", AiffComm(2, 1, 16, Extended80(44100)) + filler));
+  WriteFile(c.root + "/large.mp3", "x" + filler);
+  c.largeWave = "C:\\large.wav";
+  c.largeAiff = "C:\\large.aif";
+  c.largeMpeg = "C:\\large.mp3";
+  c.largeWaveHost = c.root + "/large.wav";
+  const std::string waveHead = RiffFile("WAVE", WaveFmt(1, 2, 44100, 16));
+  const std::string aiffHead = AiffFile("AIFF", AiffComm(2, 1, 16, Extended80(44100)));
+  // A chunk whose size runs past the end of the file: the walk breaks there and the search begins.
+  const std::string waveBroken = "junk" + Le32(0x7FFFFFF0), aiffBroken = "APPL" + Be32(0x7FFFFFF0);
+  for (int k = 0; k < kCraftedSizes; ++k) {
+    const std::size_t length = static_cast<std::size_t>(kCraftedMiB[k]) * kMiB;
+    const std::string n = std::to_string(kCraftedMiB[k]);
+    // Each file's container size is its length: whatever breaks, breaks inside it.
+    auto make = [&](Crafted& crafted, const std::string& name, std::string bytes) {
+      const auto size = static_cast<std::uint32_t>(bytes.size() - 8);
+      bytes.replace(4, 4, bytes[0] == 'R' ? Le32(size) : Be32(size));
       WriteFile(c.root + "/" + name, bytes);
-      c.dosPaths.push_back("C:\\" + name);
-      c.hostPaths.push_back(c.root + "/" + name);
-    }
-    std::mt19937 rng(7);
-    const std::string filler = Filler(kLargeFile, rng);
-    WriteFile(c.root + "/large.wav", RiffFile("WAVE", WaveFmt(1, 2, 44100, 16) + filler));
-    WriteFile(c.root + "/large.aif", AiffFile("AIFF", AiffComm(2, 1, 16, Extended80(44100)) + filler));
-    WriteFile(c.root + "/large.mp3", "x" + filler);
-    c.largeWave = "C:\\large.wav";
-    c.largeAiff = "C:\\large.aif";
-    c.largeMpeg = "C:\\large.mp3";
-    c.largeWaveHost = c.root + "/large.wav";
-    for (int k = 0; k < kCraftedSizes; ++k) {
-      const std::size_t length = static_cast<std::size_t>(kCraftedMiB[k]) * kMiB;
-      const std::string n = std::to_string(kCraftedMiB[k]);
-      Crafted& wave = c.craftedWave[k];
-      Crafted& aiff = c.craftedAiff[k];
-      WriteFile(c.root + "/crafted" + n + ".wav", CraftedTexts(RiffFile("WAVE", WaveFmt(1, 2, 44100, 16)), "ICMT",
-                                                               false, length, wave.text, wave.chunks));
-      WriteFile(c.root + "/crafted" + n + ".aif",
-                CraftedTexts(AiffFile("AIFF", AiffComm(2, 1, 16, Extended80(44100))), "COMT", true, length, aiff.text,
-                             aiff.chunks));
-      wave.path = "C:\\crafted" + n + ".wav";
-      aiff.path = "C:\\crafted" + n + ".aif";
-    }
-    for (std::size_t i = 0; i < c.hostPaths.size(); ++i) {
-      TagLib::FileRef file(c.hostPaths[i].c_str(), true, TagLib::AudioProperties::Average);
-      if (!file.isNull()) c.bothOpen.push_back(i);
-    }
-    std::atexit([] { std::filesystem::remove_all(TheCorpus().root); });
-    return c;
-  }();
-  return corpus;
+      crafted.path = "C:\\" + name;
+    };
+    Crafted* f = &c.endToEndWave[k];
+    make(*f, "end-to-end" + n + ".wav", EndToEndTexts(waveHead, "ICMT", false, length, f->text, f->chunks));
+    f = &c.endToEndAiff[k];
+    make(*f, "end-to-end" + n + ".aif", EndToEndTexts(aiffHead, "COMT", true, length, f->text, f->chunks));
+    f = &c.searchedWave[k];
+    make(*f, "searched" + n + ".wav", NestedTexts(waveHead + waveBroken, "ICMT", false, length, f->text, f->chunks));
+    f = &c.searchedAiff[k];
+    make(*f, "searched" + n + ".aif", NestedTexts(aiffHead + aiffBroken, "COMT", true, length, f->text, f->chunks));
+  }
+  for (std::size_t i = 0; i < c.hostPaths.size(); ++i) {
+    TagLib::FileRef file(c.hostPaths[i].c_str(), true, TagLib::AudioProperties::Average);
+    if (!file.isNull()) c.bothOpen.push_back(i);
+  }
+}
+
+// Each benchmark's figure is the median of its rounds, the rounds of all interleaved.
+constexpr int kRounds = 5;
+void Repeated(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRounds)->ReportAggregatesOnly(true);
 }
 
 // The analyser over the files given by index; a wrong status or type is a failed run.
@@ -203,9 +242,8 @@ void AnalyseFiles(benchmark::State& state, const std::vector<std::size_t>* only)
       analysis::AnalysisStatus status = analysis::AnalyzeAudioFile(c.dosPaths[i], props, nullptr);
       wrong += status != analysis::AnalysisStatus::Done || props.gAudioFileType != c.types[i];
     }
-    if (wrong != 0) {
-      Fail(std::to_string(wrong) + " files came back with the wrong type or status while timed");
-      state.SkipWithError("wrong results");
+    if (!gVerdicts.Check(state, std::to_string(wrong) + " files came back with the wrong type or status while timed",
+                         wrong == 0)) {
       break;
     }
   }
@@ -230,9 +268,8 @@ void TagLibFiles(benchmark::State& state, const std::vector<std::size_t>* only) 
         benchmark::DoNotOptimize(audio->sampleRate() + audio->channels() + audio->bitrate());
       }
     }
-    if (opened != c.bothOpen.size()) {
-      Fail("TagLib opened " + std::to_string(opened) + " files, not " + std::to_string(c.bothOpen.size()));
-      state.SkipWithError("TagLib opened other files");
+    if (!gVerdicts.Check(state, "TagLib opened " + std::to_string(opened) + " files, not " + std::to_string(c.bothOpen.size()),
+                         opened == c.bothOpen.size())) {
       break;
     }
   }
@@ -243,10 +280,10 @@ void BM_AnalyserCorpus(benchmark::State& state) { AnalyseFiles(state, nullptr); 
 void BM_TagLibCorpus(benchmark::State& state) { TagLibFiles(state, nullptr); }
 void BM_AnalyserBothOpen(benchmark::State& state) { AnalyseFiles(state, &TheCorpus().bothOpen); }
 void BM_TagLibBothOpen(benchmark::State& state) { TagLibFiles(state, &TheCorpus().bothOpen); }
-BENCHMARK(BM_AnalyserCorpus)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TagLibCorpus)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AnalyserBothOpen)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TagLibBothOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalyserCorpus)->Apply(Repeated);
+BENCHMARK(BM_TagLibCorpus)->Apply(Repeated);
+BENCHMARK(BM_AnalyserBothOpen)->Apply(Repeated);
+BENCHMARK(BM_TagLibBothOpen)->Apply(Repeated);
 
 // The yardstick: one sequential read of a file, 1 MiB at a time.
 void ReadOnce(benchmark::State& state, const std::string& host, std::size_t length) {
@@ -262,14 +299,13 @@ void ReadOnce(benchmark::State& state, const std::string& host, std::size_t leng
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(length));
 }
 void BM_ReadLargeFileOnce(benchmark::State& state) { ReadOnce(state, TheCorpus().largeWaveHost, kLargeFile); }
-BENCHMARK(BM_ReadLargeFileOnce)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLargeFileOnce)->Apply(Repeated);
 
 void AnalyseLarge(benchmark::State& state, const std::string& path, std::int64_t length) {
   analysis::AudioProperties props;
   for (auto _ : state) {
-    if (analysis::AnalyzeAudioFile(path, props, nullptr) != analysis::AnalysisStatus::Done) {
-      Fail(path + " was not analysed while timed");
-      state.SkipWithError("not analysed");
+    if (!gVerdicts.Check(state, path + " was not analysed while timed",
+                         analysis::AnalyzeAudioFile(path, props, nullptr) == analysis::AnalysisStatus::Done)) {
       break;
     }
   }
@@ -278,9 +314,9 @@ void AnalyseLarge(benchmark::State& state, const std::string& path, std::int64_t
 void BM_LargeWaveWithoutData(benchmark::State& state) { AnalyseLarge(state, TheCorpus().largeWave, kLargeFile); }
 void BM_LargeAiffWithoutSsnd(benchmark::State& state) { AnalyseLarge(state, TheCorpus().largeAiff, kLargeFile); }
 void BM_LargeMpegWithoutSync(benchmark::State& state) { AnalyseLarge(state, TheCorpus().largeMpeg, kLargeFile); }
-BENCHMARK(BM_LargeWaveWithoutData)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LargeAiffWithoutSsnd)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LargeMpegWithoutSync)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargeWaveWithoutData)->Apply(Repeated);
+BENCHMARK(BM_LargeAiffWithoutSsnd)->Apply(Repeated);
+BENCHMARK(BM_LargeMpegWithoutSync)->Apply(Repeated);
 
 // The argument is the file's size in MiB; items are its chunks.
 void AnalyseCrafted(benchmark::State& state, const Crafted (&files)[kCraftedSizes]) {
@@ -292,10 +328,14 @@ void AnalyseCrafted(benchmark::State& state, const Crafted (&files)[kCraftedSize
   }
   state.SkipWithError("no crafted file of that size");
 }
-void BM_CraftedWaveComments(benchmark::State& state) { AnalyseCrafted(state, TheCorpus().craftedWave); }
-void BM_CraftedAiffComments(benchmark::State& state) { AnalyseCrafted(state, TheCorpus().craftedAiff); }
-BENCHMARK(BM_CraftedWaveComments)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CraftedAiffComments)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
+void BM_EndToEndWaveTexts(benchmark::State& state) { AnalyseCrafted(state, TheCorpus().endToEndWave); }
+void BM_EndToEndAiffTexts(benchmark::State& state) { AnalyseCrafted(state, TheCorpus().endToEndAiff); }
+void BM_SearchedWaveTexts(benchmark::State& state) { AnalyseCrafted(state, TheCorpus().searchedWave); }
+void BM_SearchedAiffTexts(benchmark::State& state) { AnalyseCrafted(state, TheCorpus().searchedAiff); }
+BENCHMARK(BM_EndToEndWaveTexts)->Arg(1)->Arg(4)->Arg(16)->Apply(Repeated);
+BENCHMARK(BM_EndToEndAiffTexts)->Arg(1)->Arg(4)->Arg(16)->Apply(Repeated);
+BENCHMARK(BM_SearchedWaveTexts)->Arg(1)->Arg(4)->Arg(16)->Apply(Repeated);
+BENCHMARK(BM_SearchedAiffTexts)->Arg(1)->Arg(4)->Arg(16)->Apply(Repeated);
 
 // Every file analysed once before anything is timed, its fields against what it holds.
 void CheckResults() {
@@ -306,7 +346,7 @@ void CheckResults() {
     analysis::AnalysisStatus status = analysis::AnalyzeAudioFile(c.dosPaths[i], props, nullptr);
     if (status != analysis::AnalysisStatus::Done || props.gAudioFileType != c.types[i]) {
       if (wrong[c.types[i]]++ == 0) {
-        Fail(c.dosPaths[i] + " came back as \"" + props.gAudioFileType + "\", not \"" + c.types[i] + "\"");
+        gVerdicts.Failed(c.dosPaths[i] + " came back as \"" + props.gAudioFileType + "\", not \"" + c.types[i] + "\"");
       }
     }
   }
@@ -319,113 +359,75 @@ void CheckResults() {
       {c.largeMpeg, "MPEG", "", ""},
   };
   for (int k = 0; k < kCraftedSizes; ++k) {
-    expected.push_back({c.craftedWave[k].path, "WAVE", "44.1 kHz", c.craftedWave[k].text});
-    expected.push_back({c.craftedAiff[k].path, "AIFF", "44.100 kHz", c.craftedAiff[k].text});
+    for (const Crafted* f : {&c.endToEndWave[k], &c.searchedWave[k]}) expected.push_back({f->path, "WAVE", "44.1 kHz", f->text});
+    for (const Crafted* f : {&c.endToEndAiff[k], &c.searchedAiff[k]}) expected.push_back({f->path, "AIFF", "44.100 kHz", f->text});
   }
   for (const Expect& e : expected) {
     analysis::AnalysisStatus status = analysis::AnalyzeAudioFile(e.path, props, nullptr);
     if (status != analysis::AnalysisStatus::Done || props.gAudioFileType != e.type ||
         props.gAudioSampleRate != e.rate || props.gAudioComment != e.comment) {
-      Fail(e.path + " gave type \"" + props.gAudioFileType + "\", rate \"" + props.gAudioSampleRate +
+      gVerdicts.Failed(e.path + " gave type \"" + props.gAudioFileType + "\", rate \"" + props.gAudioSampleRate +
            "\", comment of " + std::to_string(props.gAudioComment.size()) + " bytes");
     }
   }
-  if (c.bothOpen.empty()) Fail("TagLib opened none of the files");
+  if (c.bothOpen.empty()) gVerdicts.Failed("TagLib opened none of the files");
 }
 
-// Seconds per iteration of each benchmark run: the median when repeated.
-class Recorder : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> seconds;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      const std::string name =
-          run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
-      const double s = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      if (run.run_type == Run::RT_Aggregate) {
-        if (run.aggregate_name == "median") seconds[name] = s;
-      } else if (!medianSeen_.count(name) && run.repetitions <= 1) {
-        seconds[name] = s;
-      }
-      if (run.run_type == Run::RT_Aggregate) medianSeen_[name] = true;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
- private:
-  std::map<std::string, bool> medianSeen_;
-};
-
-// One line of the summary: a ratio against its anchor and the goal it must meet.
-void Summarise(const Recorder& r) {
+// The figures beside their goals: ratios against the anchor measured in the same rounds.
+void Summarise(const bench::TimesReporter& reporter) {
   const Corpus& c = TheCorpus();
-  auto get = [&](const char* name) {
-    auto it = r.seconds.find(name);
-    return it == r.seconds.end() ? -1.0 : it->second;
-  };
-  std::printf("\nsummary (the analyser without a player; times are medians when repeated)\n");
-  // faster: the anchor's time over the figure's, at least `goal`; else the figure's over the
-  // anchor's, at most `goal`.
-  auto line = [&](const std::string& what, const char* figure, const char* anchor, bool faster, double goal) {
-    const double f = get(figure), a = get(anchor);
-    if (f <= 0 || a <= 0) {
-      std::printf("  %s\n      not run\n", what.c_str());
-      return;
+  gVerdicts.Heading("the analyser without a player; wall time, medians of the rounds");
+  double analyser, taglib, read, ms;
+  if (reporter.Ms("BM_AnalyserCorpus", analyser) && reporter.Ms("BM_TagLibCorpus", taglib)) {
+    gVerdicts.RatioUnder("10,000 files, analyser", analyser, "TagLib on the same files", taglib, 0.5, "ms");
+  }
+  if (reporter.Ms("BM_AnalyserBothOpen", analyser) && reporter.Ms("BM_TagLibBothOpen", taglib)) {
+    gVerdicts.RatioUnder(std::to_string(c.bothOpen.size()) + " files TagLib opens too (WAVE, AIFF, AIFF-C, MPEG), analyser",
+                         analyser, "TagLib", taglib, 0.5, "ms");
+  }
+  if (reporter.Ms("BM_ReadLargeFileOnce", read)) {
+    gVerdicts.Figure("one read of a 50 MB file (the yardstick)", read, "ms");
+    const std::pair<const char*, const char*> large[] = {
+        {"BM_LargeWaveWithoutData", "50 MB WAVE without a data chunk"},
+        {"BM_LargeAiffWithoutSsnd", "50 MB AIFF without an SSND chunk"},
+        {"BM_LargeMpegWithoutSync", "50 MB MPEG without a sync"},
+    };
+    for (const auto& [name, what] : large) {
+      if (reporter.Ms(name, ms)) gVerdicts.RatioUnder(what, ms, "one read", read, 3, "ms");
     }
-    const double ratio = faster ? a / f : f / a;
-    const bool met = faster ? ratio >= goal : ratio <= goal;
-    std::printf("  %s\n      %.3f ms against %.3f ms: %.2f x %s, goal %s %.0f x: %s\n", what.c_str(), f * 1e3,
-                a * 1e3, ratio, faster ? "faster" : "the time", faster ? "at least" : "within", goal,
-                met ? "met" : "missed");
-  };
-  line("10,000 files, analyser, against TagLib on the same files", "BM_AnalyserCorpus", "BM_TagLibCorpus",
-       true, 2);
-  line(std::to_string(c.bothOpen.size()) + " files TagLib opens too (WAVE, AIFF, AIFF-C, MPEG), against TagLib",
-       "BM_AnalyserBothOpen", "BM_TagLibBothOpen", true, 2);
-  line("50 MB WAVE without a data chunk, against one read", "BM_LargeWaveWithoutData", "BM_ReadLargeFileOnce",
-       false, 3);
-  line("50 MB AIFF without an SSND chunk, against one read", "BM_LargeAiffWithoutSsnd", "BM_ReadLargeFileOnce",
-       false, 3);
-  line("50 MB MPEG without a sync, against one read", "BM_LargeMpegWithoutSync", "BM_ReadLargeFileOnce", false, 3);
-  // The crafted files by their time per chunk: steady as they grow (within 1.2 x the 1 MiB
-  // file's), and under 20 ns.
+  }
+  // The crafted files by their time per chunk: under 20 ns, and steady as they grow (within
+  // 1.2 x the 1 MiB file's).
   auto growth = [&](const char* what, const char* name, const Crafted (&files)[kCraftedSizes]) {
-    const double base = get((std::string(name) + "/" + std::to_string(kCraftedMiB[0])).c_str());
+    double first = 0;
     for (int k = 0; k < kCraftedSizes; ++k) {
-      const std::string figure = std::string(name) + "/" + std::to_string(kCraftedMiB[k]);
-      const double t = get(figure.c_str());
-      std::printf("  %d MiB %s every 8 bytes to the end, %zu chunks\n", kCraftedMiB[k], what, files[k].chunks);
-      if (t <= 0) {
-        std::printf("      not run\n");
-        continue;
-      }
-      const double ns = t * 1e9 / static_cast<double>(files[k].chunks);
-      std::printf("      %.3f ms, %.1f ns a chunk, goal under 20 ns: %s\n", t * 1e3, ns, ns < 20 ? "met" : "missed");
-      if (k == 0) continue;
-      if (base <= 0) {
-        std::printf("      the 1 MiB file not run: no growth figure\n");
-        continue;
-      }
-      const double linear = t / (base * static_cast<double>(files[k].chunks) / static_cast<double>(files[0].chunks));
-      std::printf("      %.2f x linear from the 1 MiB file, goal within 1.2 x: %s\n", linear,
-                  linear < 1.2 ? "met" : "missed");
+      if (!reporter.Ms(std::string(name) + "/" + std::to_string(kCraftedMiB[k]), ms)) continue;
+      const double ns = ms * 1e6 / static_cast<double>(files[k].chunks);
+      const std::string line = std::to_string(kCraftedMiB[k]) + " MiB " + what + ", " + std::to_string(files[k].chunks) +
+                               " chunks, " + bench::Verdicts::Number(ms) + " ms";
+      gVerdicts.Under(line, ns, 20, "ns a chunk");
+      if (k == 0) first = ns;
+      if (k > 0 && first > 0) gVerdicts.RatioUnder("  its time a chunk", ns, "the 1 MiB file's", first, 1.2, "ns");
     }
   };
-  growth("WAVE, an ICMT", "BM_CraftedWaveComments", c.craftedWave);
-  growth("AIFF, a COMT", "BM_CraftedAiffComments", c.craftedAiff);
+  growth("WAVE, ICMT chunks of 2 bytes end to end (walked)", "BM_EndToEndWaveTexts", c.endToEndWave);
+  growth("AIFF, COMT chunks of 2 bytes end to end (walked)", "BM_EndToEndAiffTexts", c.endToEndAiff);
+  growth("WAVE, a broken size, then an ICMT every 8 bytes to the end (searched)", "BM_SearchedWaveTexts", c.searchedWave);
+  growth("AIFF, a broken size, then a COMT every 8 bytes to the end (searched)", "BM_SearchedAiffTexts", c.searchedAiff);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  CheckResults();
-  if (gFailures != 0) return 1;
-  Recorder recorder;
-  benchmark::RunSpecifiedBenchmarks(&recorder);
-  benchmark::Shutdown();
-  Summarise(recorder);
-  return gFailures == 0 ? 0 : 1;
+  return bench::RunBench(argc, argv, gVerdicts, true, [](bench::TimesReporter& reporter) {
+    bench::ScratchFolder folder("tolvan-analysis-bench");
+    Corpus corpus;
+    MakeCorpus(corpus, folder.path());
+    gCorpus = &corpus;
+    CheckResults();
+    if (!gVerdicts.ok()) return;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    Summarise(reporter);
+    gCorpus = nullptr;
+  });
 }

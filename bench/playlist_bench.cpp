@@ -1,17 +1,24 @@
 // The playlist editor's load of a long playlist of real short files of every type, with its
-// durations read through the real media player; then an edit of the loaded list.
+// durations read through the real media player; then an edit of the loaded list, and the two
+// parts of the edit that go through every row.
 //
-//   playlist_bench
+//   playlist_bench [rounds]
 //
 // Goals: 1,000 tracks within 1 s, 10,000 tracks within 5 s (each from a cold start: no
-// duration known yet), and no edit re-probes the durations of unchanged tracks. When the
-// 1,000-track load takes over twice its goal, the 10,000-track load is not run (it is reported
-// missed, with the figure it would take at that rate). Runs headless on Qt's offscreen platform
-// unless QT_QPA_PLATFORM names another.
+// duration known yet), and no edit re-probes the durations of unchanged tracks. Each round
+// loads both lists cold, the longer one again warm, and inserts a track into it; the medians of
+// the rounds (5 unless given) are printed beside their goals. When the 1,000-track load takes
+// over twice its goal, the 10,000-track load is not run (it is reported missed, with the figure
+// it would take at that rate). The exit status is not 0 when a load listed the wrong number of
+// tracks, a message box came up, or the insert did not put its track in place. Runs headless on
+// Qt's offscreen platform unless QT_QPA_PLATFORM names another. The files are made in a
+// temporary folder that goes when the bench ends.
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -31,6 +38,7 @@
 #include "support/pane_access.h"
 #include "support/temp_drives.h"
 #include "support/launcher_access.h"
+#include "verdicts.h"
 #include "windows/shareddata.h"
 
 using testing_support::State;
@@ -47,20 +55,25 @@ class CountingBoxes : public platform::MessageBoxService {
   }
 };
 
-void Report(const char* what, const char* goal, double figure, const char* unit, bool met) {
-  std::printf("%-52s goal %-10s figure %10.3f %-3s %s\n", what, goal, figure, unit, met ? "met" : "missed");
+template <typename Work>
+double TimedMs(Work work) {
+  QElapsedTimer clock;
+  clock.start();
+  work();
+  return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
 
 // The milliseconds LoadPlaylist takes for `list`, no duration known before (or, with `warm`,
 // every duration known from an earlier load: the file, grid and text work alone).
 double TimedLoad(PlaylistEditor& editor, const std::string& list, bool warm = false) {
-  DatabasePane& pane = editor.pane;
   if (!warm) State(editor).knownDurations.clear();
-  pane.SetCurrentPlaylistPath(list);
-  QElapsedTimer clock;
-  clock.start();
-  editor.LoadPlaylist();
-  return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+  editor.pane.SetCurrentPlaylistPath(list);
+  return TimedMs([&] { editor.LoadPlaylist(); });
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
 }
 
 }  // namespace
@@ -69,6 +82,8 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   bench::ChooseOffscreenPlatform();
   QApplication app(argc, argv);
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  bench::Verdicts verdicts;
   testing_support::TempDrives drives("C");
   CountingBoxes boxes;
   platform::SetMessageBoxes(&boxes);
@@ -92,6 +107,7 @@ int main(int argc, char** argv) {
   drives.Write("C:\\Lists\\0 empty.m3u", "");
   drives.Write("C:\\Lists\\first1000.m3u", list1000);
   drives.Write("C:\\Lists\\all10000.m3u", list10000);
+  drives.Write("C:\\Music\\new.wav", bodies[0]);
 
   ProgramState program;
   Declarations& decl = program.decl;
@@ -111,40 +127,65 @@ int main(int argc, char** argv) {
 
   PlaylistEditor& editor = PlaylistOf(main);
   frmPlaylist& w = editor.Window();  // opens the empty list
-  const double ms1000 = TimedLoad(editor, "C:\\Lists\\first1000.m3u");
-  const bool loaded1000 = Ui(w).grdListDetail->Rows() == 1000 && boxes.shown == 0;
-  Report("load 1,000 tracks with their durations", "1 s", ms1000 / 1000, "s", loaded1000 && ms1000 <= 1000);
-
-  double ms10000 = 0;
-  const bool ran10000 = ms1000 <= 2 * 1000;
-  if (ran10000) {
-    ms10000 = TimedLoad(editor, "C:\\Lists\\all10000.m3u");
-  } else {
-    ms10000 = ms1000 * 10;
-    std::printf("(10,000-track load not run: at the 1,000-track rate it takes about %.0f s)\n", ms10000 / 1000);
-  }
-  const bool loaded10000 = ran10000 && Ui(w).grdListDetail->Rows() == kTracks && boxes.shown == 0;
-  Report("load 10,000 tracks with their durations", "5 s", ms10000 / 1000, "s", loaded10000 && ms10000 <= 5000);
-
-  const std::string last = ran10000 ? "C:\\Lists\\all10000.m3u" : "C:\\Lists\\first1000.m3u";
-  const double warmMs = TimedLoad(editor, last, true);
-  std::printf("the same load again, every duration known (%d tracks): %.1f ms\n", Ui(w).grdListDetail->Rows(), warmMs);
-
-  // An edit of the loaded list: one new file, every other track unchanged.
   PlaylistState& s = State(editor);
-  drives.Write("C:\\Music\\new.wav", bodies[0]);
-  s.gTargetRow = Ui(w).grdListDetail->Rows() / 2;
-  s.gTrackToAdd = "C:\\Music\\new.wav";
-  const std::int64_t before = s.playerProbes;
-  QElapsedTimer clock;
-  clock.start();
-  editor.InsertTrackAtRow();
-  const double editMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-  const std::int64_t probes = s.playerProbes - before;
-  std::printf("insert into the loaded list: %.1f ms, %lld duration probe(s) through the player\n", editMs,
-              static_cast<long long>(probes));
-  Report("an edit re-probes no unchanged track", "1 probe", static_cast<double>(probes), "", probes == 1);
+  platform::FlexGrid& grid = *Ui(w).grdListDetail;
+  auto listed = [&](const char* what, int rows) {
+    const bool ok = grid.Rows() == rows && boxes.shown == 0;
+    if (!ok) {
+      verdicts.Failed(std::string(what) + ": " + std::to_string(grid.Rows()) + " rows of " + std::to_string(rows) + ", " +
+                      std::to_string(boxes.shown) + " message box(es)");
+    }
+    return ok;
+  };
+
+  std::vector<double> load1000, load10000, warm, insert, sizing, recompute;
+  std::int64_t mostProbes = 0;
+  bool ran10000 = true;
+  for (int round = 0; round < rounds && verdicts.ok(); ++round) {
+    load1000.push_back(TimedLoad(editor, "C:\\Lists\\first1000.m3u"));
+    if (!listed("load of 1,000 tracks", 1000)) break;
+    if (load1000.back() > 2 * 1000) {
+      ran10000 = false;
+      std::printf("(10,000-track load not run: at the 1,000-track rate it takes about %.0f s)\n", load1000.back() * 10 / 1000);
+      break;
+    }
+    load10000.push_back(TimedLoad(editor, "C:\\Lists\\all10000.m3u"));
+    if (!listed("load of 10,000 tracks", kTracks)) break;
+    warm.push_back(TimedLoad(editor, "C:\\Lists\\all10000.m3u", true));
+    if (!listed("warm load of 10,000 tracks", kTracks)) break;
+
+    // An edit of the loaded list: one new file, every other track unchanged.
+    s.gTargetRow = kTracks / 2;
+    s.gTrackToAdd = "C:\\Music\\new.wav";
+    s.knownDurations.erase(s.gTrackToAdd);
+    const std::int64_t before = s.playerProbes;
+    insert.push_back(TimedMs([&] { editor.InsertTrackAtRow(); }));
+    mostProbes = std::max(mostProbes, s.playerProbes - before);
+    if (!listed("insert", kTracks + 1)) break;
+    if (grid.TextMatrix(kTracks / 2, 4) != s.gTrackToAdd) verdicts.Failed("the inserted track is not in its row");
+    // What of the edit goes through every row: sizing the columns to their texts, and the
+    // durations summed again (a status call each).
+    sizing.push_back(TimedMs([&] { w.SizeTrackGrid(); }));
+    recompute.push_back(TimedMs([&] { editor.RecomputeDurations(true); }));
+  }
+
+  verdicts.Heading("medians of " + std::to_string(load1000.size()) + " round(s)");
+  if (!load1000.empty()) verdicts.Under("load 1,000 tracks with their durations", Median(load1000), 1000, "ms");
+  if (!ran10000) {
+    verdicts.Under("load 10,000 tracks with their durations (at the 1,000-track rate)", Median(load1000) * 10, 5000, "ms");
+  } else if (!load10000.empty()) {
+    verdicts.Under("load 10,000 tracks with their durations", Median(load10000), 5000, "ms");
+  }
+  if (!warm.empty()) verdicts.Figure("the same 10,000-track load, every duration known", Median(warm), "ms");
+  if (!insert.empty()) {
+    verdicts.Figure("insert one track into the loaded 10,000", Median(insert), "ms");
+    verdicts.Figure("  of it once: the columns sized to the texts of every row (SizeTrackGrid)", Median(sizing), "ms",
+                    "(twice in an insert)");
+    verdicts.Figure("  of it once: every row's duration summed again (RecomputeDurations)", Median(recompute), "ms");
+    verdicts.AtMost("an insert re-probes no unchanged track: probes through the player", static_cast<double>(mostProbes), 1,
+                    "probe(s)");
+  }
   delete &w;
   platform::SetMessageBoxes(nullptr);
-  return 0;
+  return verdicts.Finish();
 }

@@ -1,6 +1,10 @@
 // The header duration probe over 10,000 short files of every type it reads (goal: within
-// 1 s), and, where Qt is built, what a playlist load asks of the Qt player per track:
-// FileName, Stop, Duration (goal: 10,000 tracks within 5 s). Warm cache; medians of 5 runs.
+// 1 s); the structure check and the probe as two calls that each open the file, against
+// ProbeFile, which opens it once for both (what a player asks before it plays a file); and,
+// where Qt is built, what a playlist load asks of the Qt player per track: FileName, Stop,
+// Duration (goal: 10,000 tracks within 5 s). Warm cache; medians of 5 runs. Every pass checks
+// that each file got its duration and no fault; a pass that did not ends the bench with exit
+// status 1. The files are made in a temporary folder that goes when the bench ends.
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,13 +13,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "analysis/audio_builders.h"
 #include "analysis/durationprobe.h"
+#include "analysis/probefile.h"
 #include "analysis/structurecheck.h"
 #include "platform/core/drives.h"
+#include "scratch.h"
+#include "verdicts.h"
 
 #if defined(TOLVAN_PROBE_BENCH_QT)
 #include <QCoreApplication>
@@ -81,17 +89,18 @@ double MedianMs(Pass pass) {
   return ms[kRuns / 2];
 }
 
-void Report(const char* what, double ms, double goalMs) {
-  std::printf("%-58s %9.1f ms  goal %6.0f ms  %s\n", what, ms, goalMs, ms <= goalMs ? "met" : "missed");
+bench::Verdicts gVerdicts;
+
+// A pass's count of timed files and of faults against what every file must give.
+void CheckPass(const char* what, int timed, int faulty) {
+  if (timed == kFiles && faulty == 0) return;
+  gVerdicts.Failed(std::string(what) + ": " + std::to_string(timed) + " of " + std::to_string(kFiles) +
+                   " files given a duration, " + std::to_string(faulty) + " given a fault");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  char templ[] = "/tmp/tolvan-probe-bench-XXXXXX";
-  if (!::mkdtemp(templ)) return 1;
-  const std::string root = templ;
+void Run(int argc, char** argv) {
+  bench::ScratchFolder folder("tolvan-probe-bench");
+  const std::string& root = folder.path();
   std::vector<std::string> hosts, dosPaths;
   for (int i = 0; i < kFiles; ++i) {
     std::string extension;
@@ -103,7 +112,7 @@ int main(int argc, char** argv) {
   }
   platform::SetDriveMap(platform::DriveMap({{'C', root}}));
 
-  int probed = 0;
+  int probed = 0, faulty = 0;
   double total = 0;
   const double probeMs = MedianMs([&] {
     probed = 0;
@@ -115,8 +124,31 @@ int main(int argc, char** argv) {
       }
     }
   });
-  std::printf("%d files, %d with a duration from their headers, %.1f s in all\n", kFiles, probed, total);
-  Report("10,000 short files of all types, ProbeDurationHost", probeMs, 1000);
+  CheckPass("ProbeDurationHost", probed, 0);
+  gVerdicts.Heading("10,000 short files of all types, warm cache; medians of " + std::to_string(kRuns) + " passes (" +
+                    bench::Verdicts::Number(total) + " s of sound in all)");
+  gVerdicts.Under("ProbeDurationHost", probeMs, 1000, "ms");
+
+  const double twoCallsMs = MedianMs([&] {
+    probed = faulty = 0;
+    for (const std::string& host : hosts) {
+      faulty += !analysis::StructureFault(host).empty();
+      probed += analysis::ProbeDurationHost(host).has_value();
+    }
+  });
+  CheckPass("StructureFault and ProbeDurationHost", probed, faulty);
+  const double oneCallMs = MedianMs([&] {
+    probed = faulty = 0;
+    for (const std::string& host : hosts) {
+      const analysis::PlayProbe probe = analysis::ProbeFile(host);
+      faulty += !probe.fault.empty();
+      probed += probe.duration.has_value();
+    }
+  });
+  CheckPass("ProbeFile", probed, faulty);
+  gVerdicts.Under("StructureFault + ProbeDurationHost (two openings)", twoCallsMs, 1000, "ms");
+  gVerdicts.Under("ProbeFile (one opening, one reading)", oneCallMs, 1000, "ms");
+  gVerdicts.Figure("  ProbeFile against the two calls", oneCallMs / twoCallsMs, "x");
 
 #if defined(TOLVAN_PROBE_BENCH_QT)
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -133,12 +165,24 @@ int main(int argc, char** argv) {
       }
     }
   });
-  Report("10,000 tracks through the Qt player (structure check included): FileName, Stop, Duration", playerMs, 5000);
-  std::printf("files handed to the backend: %d\n", player.BackendLoads());
+  gVerdicts.Under("10,000 tracks through the Qt player (structure check included): FileName, Stop, Duration", playerMs,
+                  5000, "ms");
+  gVerdicts.Figure("  handed to the backend", player.BackendLoads(), "files");
 #else
   (void)argc;
   (void)argv;
+  (void)dosPaths;
 #endif
-  std::filesystem::remove_all(root);
-  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  try {
+    Run(argc, argv);
+  } catch (const std::exception& e) {
+    gVerdicts.Failed(e.what());
+  }
+  return gVerdicts.Finish();
 }

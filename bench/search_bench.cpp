@@ -15,16 +15,18 @@
 // distinct files (one link each, inodes of their own). Then the figures are printed beside
 // their goals; the exit status is not 0 when a check failed.
 //
-// The tree is made once in $TOLVAN_BENCH_SEARCH_TREE (default /tmp/tolvan-search-tree) and
-// kept: 1,000 folders of 1,000 files of 200 bytes each (sparse: no data blocks), each with a
-// modification time of its own spread over 18 years. Making it takes a minute or so.
+// The tree: 1,000 folders of 1,000 files of 200 bytes each (sparse: no data blocks), each with
+// a modification time of its own spread over 18 years, made in a temporary folder that goes
+// when the bench ends, with the data files beside it (a minute or so each way);
+// $TOLVAN_BENCH_SEARCH_TREE names a folder to make the tree in once and keep it for the next
+// runs.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -44,7 +46,8 @@
 #include "inventory/searchresult.h"
 #include "platform/core/drives.h"
 #include "platform/core/files.h"
-#include "verdicts.h"
+#include "rounds.h"
+#include "scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -54,7 +57,7 @@ constexpr int kFolders = 1000, kNamesPerFolder = 1000, kNotes = 10000;
 constexpr int kFiles = kFolders * kNamesPerFolder;
 constexpr const char* kPhrase = "jazz";
 constexpr const char* kThreePhrases = "jazz, velvet morning, take 1#";
-constexpr const char* kTreeMark = "distinct files: 1000 folders x 1000, 200 bytes, own times\n";
+constexpr const char* kTreeMark = "search: 1000 folders x 1000 distinct files, 200 bytes, own times\n";
 
 bench::Verdicts gVerdicts;
 
@@ -83,42 +86,38 @@ std::time_t FileTime(int k, int f) {
   return static_cast<std::time_t>(1104537600 + x % (18ull * 365 * 86400));
 }
 
-[[noreturn]] void Fatal(const std::string& what) {
-  std::fprintf(stderr, "FAILED: %s\n", what.c_str());
-  std::exit(2);
-}
-
-void MakeFolders(const std::string& root, int from, int to) {
+// Folders from..to-1 of the tree; false when a file could not be made.
+bool MakeFolders(const std::string& root, int from, int to) {
   for (int k = from; k < to; ++k) {
     const std::string folder = root + "/" + FolderName(k);
-    fs::create_directories(folder);
+    std::error_code ec;
+    fs::create_directories(folder, ec);
     for (int f = 0; f < kNamesPerFolder; ++f) {
       const std::string name = folder + "/" + FileName(k, f);
       const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
       const timespec times[2] = {{FileTime(k, f), 0}, {FileTime(k, f), 0}};
-      if (fd < 0 || ::ftruncate(fd, 200) != 0 || ::futimens(fd, times) != 0) Fatal("cannot make " + name);
-      ::close(fd);
+      const bool made = fd >= 0 && ::ftruncate(fd, 200) == 0 && ::futimens(fd, times) == 0;
+      if (fd >= 0) ::close(fd);
+      if (!made) return false;
     }
   }
+  return true;
 }
 
-std::string TreeRoot() {
-  const char* env = std::getenv("TOLVAN_BENCH_SEARCH_TREE");
-  const std::string root = env && *env ? env : "/tmp/tolvan-search-tree";
-  const std::string mark = root + "/.complete";
-  {
-    std::ifstream in(mark);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (text == kTreeMark) return root;
-  }
-  fs::remove_all(root);
-  std::fprintf(stderr, "making the tree of %d distinct files in %s ...\n", kFiles, root.c_str());
-  // Four threads: the machine is shared.
-  std::vector<std::thread> makers;
-  for (int t = 0; t < 4; ++t) makers.emplace_back(MakeFolders, root, t * kFolders / 4, (t + 1) * kFolders / 4);
-  for (std::thread& t : makers) t.join();
-  std::ofstream(mark) << kTreeMark;
-  return root;
+void MakeTree(const std::string& root) {
+  bench::GeneratedTree(root, kTreeMark, [](const std::string& at) {
+    std::fprintf(stderr, "making the tree of %d distinct files in %s ...\n", kFiles, at.c_str());
+    // Four threads: the machine is shared.
+    std::vector<std::thread> makers;
+    std::atomic<bool> made{true};
+    for (int t = 0; t < 4; ++t) {
+      makers.emplace_back([&, t] {
+        if (!MakeFolders(at, t * kFolders / 4, (t + 1) * kFolders / 4)) made = false;
+      });
+    }
+    for (std::thread& t : makers) t.join();
+    if (!made) throw std::runtime_error("cannot make the tree in " + at);
+  });
 }
 
 // A sample of the tree: one file in 997, each a regular file of 200 bytes with one link and
@@ -162,19 +161,18 @@ inventory::SearchOutcome RunSearch(const datafiles::DataFileNames& files, const 
   return inventory::SearchInventory(request);
 }
 
+// The tree as drive C:, the data files on drive D:.
 struct Setup {
-  std::string root;
-  datafiles::DataFileNames files;
+  const datafiles::DataFileNames files = datafiles::DataFileNames::InFolder("D:\\data\\");
   std::string hostInventory;
   std::size_t expectedHits = 0;  // lines the phrase must hit, as the generator made them
   std::map<std::string, std::string> referenceResult;  // result.dat of the one-thread search, by text
 
-  Setup() {
-    root = TreeRoot();
-    CheckTreeIsDistinct(root);
-    fs::create_directories(root + "/app/data");
-    platform::SetDriveMap(platform::DriveMap::Parse("C=" + root));
-    files = datafiles::DataFileNames::InFolder("C:\\app\\data\\");
+  Setup(const std::string& tree, const std::string& work) {
+    MakeTree(tree);
+    CheckTreeIsDistinct(tree);
+    fs::create_directories(work + "/data");
+    platform::SetDriveMap(platform::DriveMap({{'C', tree}, {'D', work}}));
     hostInventory = platform::HostPathOf(files.gInventoryFile);
 
     // Header analysis on: every line carries its fields, a genre on one MP3 in eight.
@@ -246,17 +244,8 @@ struct Setup {
   }
 };
 
-Setup& Data() {
-  static Setup setup;
-  return setup;
-}
-
-// CPU time of the whole process, every thread, user and system.
-double ProcessCpuMs() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-}
+Setup* gSetup = nullptr;  // main's
+Setup& Data() { return *gSetup; }
 
 // Drops the kernel's dentries and inodes (not the page cache); an error text when it cannot.
 std::string DropNameCache() {
@@ -284,7 +273,7 @@ void SearchAndCheck(benchmark::State& state, const std::string& name, const char
       }
       state.ResumeTiming();
     }
-    const double cpu0 = ProcessCpuMs();
+    const double cpu0 = bench::CpuMs();
     inventory::SearchOutcome outcome = RunSearch(s.files, text, {true, true, true}, threads);
     std::vector<std::string> shown;
     shown.reserve(outcome.hits.size());
@@ -292,7 +281,7 @@ void SearchAndCheck(benchmark::State& state, const std::string& name, const char
     inventory::SortSearchRows(outcome.hits, shown);
     hits = outcome.hits.size();
     benchmark::DoNotOptimize(outcome);
-    cpuMs += ProcessCpuMs() - cpu0;
+    cpuMs += bench::CpuMs() - cpu0;
 
     state.PauseTiming();
     std::string failure = outcome.failure;
@@ -358,47 +347,28 @@ BENCHMARK(BM_SearchThree)->SEARCH_RUNS(5);
 BENCHMARK(BM_GrepCount)->SEARCH_RUNS(5);
 BENCHMARK(BM_SearchParts)->DenseRange(0, 3)->SEARCH_RUNS(3);
 
-// The median of each benchmark, by name, as the console shows it.
-class MedianReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& reports) override {
-    for (const Run& r : reports) {
-      if (r.error_occurred) continue;
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
-        const std::string name = r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
-        medians[name] = r.GetAdjustedRealTime();
-        if (auto it = r.counters.find("cpu_ms"); it != r.counters.end()) cpuMedians[name] = it->second.value;
-      }
-    }
-    ConsoleReporter::ReportRuns(reports);
+void Summary(const bench::TimesReporter& reporter) {
+  // The median of each benchmark by name, and its CPU time.
+  std::map<std::string, double> m;
+  for (const char* name : {"BM_SearchPooled", "BM_SearchOneThread", "BM_SearchColdPooled", "BM_SearchColdOneThread",
+                           "BM_SearchThree", "BM_GrepCount", "BM_SearchParts/0", "BM_SearchParts/1", "BM_SearchParts/2",
+                           "BM_SearchParts/3"}) {
+    double ms = 0;
+    if (reporter.Ms(name, ms)) m[name] = ms;
   }
-  std::map<std::string, double> medians;     // ms
-  std::map<std::string, double> cpuMedians;  // ms of CPU, all threads
-};
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  Data();  // the tree, the data files and the checks before any timing
-  MedianReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-
-  auto& m = reporter.medians;
   auto cpu = [&](const char* name) {
-    auto it = reporter.cpuMedians.find(name);
-    return it == reporter.cpuMedians.end() ? std::string() : "; CPU of all threads " + bench::Verdicts::Number(it->second) + " ms";
+    double ms = 0;
+    return reporter.Counter(name, "cpu_ms", ms) ? "; CPU of all threads " + bench::Verdicts::Number(ms) + " ms" : std::string();
   };
   auto has = [&](const char* name) { return m.count(name) != 0; };
   const std::string pool = std::to_string(inventory::SearchThreads(0)) + " threads on " +
                            std::to_string(std::thread::hardware_concurrency()) + " cores";
-  std::printf("\n1,000,000 distinct files, 10,000 notes, all three options on, phrase \"%s\"; medians\n", kPhrase);
+  gVerdicts.Heading(std::string("1,000,000 distinct files, 10,000 notes, all three options on, phrase \"") + kPhrase +
+                    "\"; medians");
   if (has("BM_SearchPooled")) {
     gVerdicts.Under("search, pooled (" + pool + "), warm", m["BM_SearchPooled"], 1000, "ms");
-    if (reporter.cpuMedians.count("BM_SearchPooled")) {
-      gVerdicts.Figure("  its CPU time, all threads", reporter.cpuMedians["BM_SearchPooled"], "ms");
-    }
+    double pooledCpu = 0;
+    if (reporter.Counter("BM_SearchPooled", "cpu_ms", pooledCpu)) gVerdicts.Figure("  its CPU time, all threads", pooledCpu, "ms");
   }
   if (has("BM_SearchOneThread")) {
     gVerdicts.Figure("search, one thread, warm", m["BM_SearchOneThread"], "ms",
@@ -425,5 +395,19 @@ int main(int argc, char** argv) {
     const std::string name = "BM_SearchParts/" + std::to_string(p);
     if (m.count(name)) gVerdicts.Figure(std::string("search, pooled, ") + parts[p], m[name], "ms");
   }
-  return gVerdicts.Finish();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Not interleaved: a cold round would leave the next one a cold cache.
+  return bench::RunBench(argc, argv, gVerdicts, false, [](bench::TimesReporter& reporter) {
+    bench::ScratchFolder tree = bench::ScratchFolder::NamedOrTemporary("TOLVAN_BENCH_SEARCH_TREE", "tolvan-search-tree");
+    bench::ScratchFolder work("tolvan-search-bench");
+    Setup setup(tree.path(), work.path());  // the tree, the data files and the checks before any timing
+    gSetup = &setup;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    gSetup = nullptr;
+    Summary(reporter);
+  });
 }

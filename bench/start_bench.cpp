@@ -5,7 +5,9 @@
 // that no message box comes. Then the start that finds the summary behind the inventory and
 // counts it again from the 1,000,000 lines, a figure without a goal. Each start checks what it
 // drew: the totals row's Total is the number of lines, no box was shown, and inventory.dat and
-// invsum.dat keep their bytes.
+// invsum.dat keep their bytes. Each start runs 7 rounds (5 for the recount), the rounds of all
+// of them interleaved in a random order, and the medians are judged. The files are made in a
+// temporary folder that goes when the bench ends.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 
@@ -35,6 +38,8 @@
 #include "support/pane_access.h"
 #include "support/launcher_access.h"
 #include "windows/shareddata.h"
+#include "rounds.h"
+#include "scratch.h"
 #include "times_reporter.h"
 #include "verdicts.h"
 
@@ -79,7 +84,8 @@ void WriteHost(const std::string& path, const std::string& bytes) {
 // The program on drive C: (a temporary folder) with `lines` inventory lines on C: and D:, and
 // the summary that a scan of them would have written, written after inventory.dat.
 struct World {
-  std::string work;
+  bench::ScratchFolder folder{"tolvan-start-bench"};
+  const std::string work = folder.path();
   std::string inventoryBytes, summaryBytes;
   std::int64_t lines;
   CountedBoxes boxes;
@@ -88,8 +94,6 @@ struct World {
   ProgramState program;
 
   explicit World(std::int64_t n) : lines(n) {
-    char templ[] = "/tmp/tolvan-start-bench-XXXXXX";
-    work = ::mkdtemp(templ);
     fs::create_directories(work + "/c/app/data");
     fs::create_directories(work + "/d");
     platform::SetDriveMap(platform::DriveMap({{'C', work + "/c"}, {'D', work + "/d"}}));
@@ -132,14 +136,7 @@ struct World {
     inventoryBytes = ReadHost(Host(files.gInventoryFile));
     summaryBytes = ReadHost(Host(files.gInvSumFile));
   }
-  ~World() {
-    platform::SetMessageBoxes(nullptr);
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(work, ec); it != fs::recursive_directory_iterator(); ++it) {
-      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    }
-    fs::remove_all(work, ec);
-  }
+  ~World() { platform::SetMessageBoxes(nullptr); }
   void Reset() {
     program = ProgramState{};
     program.decl.gAppPath = "C:\\app\\";
@@ -208,7 +205,7 @@ void BM_Start(benchmark::State& state) {
   gVerdicts.Check(state, "the start changed inventory.dat", ReadHost(World::Host(files.gInventoryFile)) == w.inventoryBytes);
   gVerdicts.Check(state, "the start changed invsum.dat", ReadHost(World::Host(files.gInvSumFile)) == w.summaryBytes);
 }
-BENCHMARK(BM_Start)->Arg(1)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Start)->Arg(1)->Arg(1000000)->Apply([](auto* b) { bench::Rounds(b, 7); });
 
 // The same start with the summary older than inventory.dat, as a kill between their writes
 // leaves it: the summary is counted again from the 1,000,000 lines before the view is drawn
@@ -231,30 +228,28 @@ void BM_StartRecount(benchmark::State& state) {
   // In step again for any start that follows.
   fs::last_write_time(summaryHost, fs::last_write_time(inventoryHost) + std::chrono::seconds(1));
 }
-BENCHMARK(BM_StartRecount)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartRecount)->Arg(1000000)->Apply([](auto* b) { bench::Rounds(b, 5); });
 
 }  // namespace
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  bench::TimesReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  gWorlds.clear();
-  benchmark::Shutdown();
-
-  std::printf("\nstart to the drawn System Inventory, warm cache; means of the iterations\n");
-  double small = 0, large = 0;
-  const bool haveSmall = reporter.Ms("BM_Start/1", small);
-  if (haveSmall) gVerdicts.Figure("start, inventory.dat of 1 line", small, "ms");
-  if (reporter.Ms("BM_Start/1000000", large)) {
-    gVerdicts.Figure("start, inventory.dat of 1,000,000 lines", large, "ms");
-    if (haveSmall) gVerdicts.Under("  longer than the start with 1 line", large - small, 50, "ms");
-  }
-  if (reporter.Ms("BM_StartRecount/1000000", large)) {
-    gVerdicts.Figure("start, 1,000,000 lines, the summary counted again", large, "ms");
-  }
-  return gVerdicts.Finish();
+  const int status = bench::RunBench(argc, argv, gVerdicts, true, [](bench::TimesReporter& reporter) {
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    gWorlds.clear();
+    gVerdicts.Heading("start to the drawn System Inventory, warm cache; medians of the rounds");
+    double small = 0, large = 0;
+    const bool haveSmall = reporter.Ms("BM_Start/1", small);
+    if (haveSmall) gVerdicts.Figure("start, inventory.dat of 1 line", small, "ms");
+    if (reporter.Ms("BM_Start/1000000", large)) {
+      gVerdicts.Figure("start, inventory.dat of 1,000,000 lines", large, "ms");
+      if (haveSmall) gVerdicts.Under("  longer than the start with 1 line", large - small, 50, "ms");
+    }
+    if (reporter.Ms("BM_StartRecount/1000000", large)) {
+      gVerdicts.Figure("start, 1,000,000 lines, the summary counted again", large, "ms");
+    }
+  });
+  gWorlds.clear();  // after a failure too, before the application object goes
+  return status;
 }

@@ -14,6 +14,10 @@ class Verdicts {
     Line(what, value, unit, "goal under " + Number(goal) + " " + unit, value < goal,
          " (" + Number(value / goal) + " of the goal)");
   }
+  // A count that must not exceed `goal`.
+  void AtMost(const std::string& what, double value, double goal, const char* unit) {
+    Line(what, value, unit, "goal at most " + Number(goal) + " " + unit, value <= goal, "");
+  }
   // A figure against an anchor measured in the same run: value / anchor must stay under `ratio`.
   void RatioUnder(const std::string& what, double value, const std::string& anchorName, double anchor,
                   double ratio, const char* unit) {
@@ -21,6 +25,8 @@ class Verdicts {
     Line(what, value, unit, "goal within " + Number(ratio) + " x " + anchorName, anchor > 0 && r < ratio,
          " (" + Number(r) + " x " + anchorName + ")");
   }
+  // A line of its own over the figures that follow it.
+  void Heading(const std::string& text) { lines_.push_back(text); }
   // A figure shown for comparison, with no goal of its own.
   void Figure(const std::string& what, double value, const char* unit, const std::string& note = "") {
     lines_.push_back(what + ": " + Number(value) + " " + unit + (note.empty() ? "" : "  " + note));
@@ -48,7 +54,8 @@ class Verdicts {
 
   static std::string Number(double v) {
     char text[64];
-    std::snprintf(text, sizeof text, v >= 100 || v <= -100 ? "%.0f" : v >= 10 || v <= -10 ? "%.1f" : "%.2f", v);
+    const bool whole = v == static_cast<double>(static_cast<long long>(v));
+    std::snprintf(text, sizeof text, whole || v >= 100 || v <= -100 ? "%.0f" : v >= 10 || v <= -10 ? "%.1f" : "%.2f", v);
     return text;
   }
 

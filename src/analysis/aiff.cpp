@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 
+#include "analysis/chunkfinder.h"
 #include "analysis/readers.h"
 #include "analysis/survivingtexts.h"
 
@@ -108,14 +109,12 @@ bool ReadTextChunk(AnalyzerFile& file, std::int64_t o, std::string& field, Survi
   return texts.Take(field, o + 8, gChunkSize - 1);
 }
 
-void ScanAiffChunks(AnalyzerFile& file, AudioProperties& props, SurvivingTexts& texts) {
+void ReadAiffChunks(AnalyzerFile& file, AudioProperties& props, SurvivingTexts& texts) {
   const bool aiffC = props.gAudioFileType == "AIFF-C";
-  const std::int64_t last = file.length() - 5;
-  std::int64_t gScanPos = 12;
+  ChunkFinder chunks(file, AiffIdentifiers(), ChunkLayout::kForm);
   int gChunkId = -1;
-  while ((gScanPos = file.FindIdentifier(gScanPos, last, AiffIdentifiers(), gChunkId)) >= 0) {
-    const std::int64_t o = gScanPos;
-    gScanPos = o + 1;
+  std::int64_t o;
+  while ((o = chunks.Next(gChunkId)) >= 0) {
     switch (gChunkId) {
       case kFver:
         try {
@@ -139,8 +138,8 @@ void ScanAiffChunks(AnalyzerFile& file, AudioProperties& props, SurvivingTexts& 
           return;
         }
         if (size[0] >= 128) return;
-        // Lands seven bytes short of the chunk's end: those bytes are still tried.
-        gScanPos = o + static_cast<std::int64_t>(U32BE(size)) + 1;
+        // A search lands seven bytes short of the chunk's end: those bytes are still tried.
+        chunks.SearchOnAt(o + static_cast<std::int64_t>(U32BE(size)) + 1);
         break;
       }
       case kComt:
@@ -156,7 +155,7 @@ void ScanAiffChunks(AnalyzerFile& file, AudioProperties& props, SurvivingTexts& 
 }  // namespace
 
 void AnalyzeAiffFile(AnalyzerFile& file, AudioProperties& props) {
-  SurvivingTexts::Run(file, [&](SurvivingTexts& texts) { ScanAiffChunks(file, props, texts); });
+  SurvivingTexts::Run(file, [&](SurvivingTexts& texts) { ReadAiffChunks(file, props, texts); });
 }
 
 }  // namespace analysis

@@ -44,10 +44,6 @@ ssize_t ReadAt(int fd, void* buf, std::size_t n, std::int64_t off) {
 thread_local std::unique_ptr<std::uint8_t[]> tBuffer;
 thread_local bool tBufferBusy = false;
 
-constexpr std::uint8_t AsciiLower(std::uint8_t c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<std::uint8_t>(c + 32) : c;
-}
-
 }  // namespace
 
 void InjectReadFaultFrom(std::int64_t offset) { gFaultFrom.store(offset, std::memory_order_relaxed); }
@@ -55,7 +51,7 @@ void InjectReadFaultFrom(std::int64_t offset) { gFaultFrom.store(offset, std::me
 IdentifierSet::IdentifierSet(std::initializer_list<const char*> ids) {
   for (const char* id : ids) {
     if (count_ == kMax) break;
-    std::memcpy(ids_[count_], id, 4);
+    std::memcpy(&words_[count_], id, 4);
     std::uint8_t a = static_cast<std::uint8_t>(id[0]), b = static_cast<std::uint8_t>(id[1]);
     bool seen = false;
     for (int i = 0; i < pairCount_; ++i) seen = seen || (pairs_[i][0] == a && pairs_[i][1] == b);
@@ -81,9 +77,15 @@ IdentifierSet::IdentifierSet(std::initializer_list<const char*> ids) {
 }
 
 int IdentifierSet::Match(const std::uint8_t* bytes) const {
-  std::uint8_t lower[4] = {AsciiLower(bytes[0]), AsciiLower(bytes[1]), AsciiLower(bytes[2]), AsciiLower(bytes[3])};
+  std::uint32_t x;
+  std::memcpy(&x, bytes, 4);
+  // Bytes 'A' to 'Z' get their bit 5 set, four at a time: bit 7 of each byte tells whether
+  // its low seven bits reach 'A', and whether they pass 'Z'.
+  const std::uint32_t low7 = x & 0x7F7F7F7Fu;
+  const std::uint32_t upper = ((low7 + 0x3F3F3F3Fu) ^ (low7 + 0x25252525u)) & ~x & 0x80808080u;
+  const std::uint32_t lower = x | (upper >> 2);
   for (int i = 0; i < count_; ++i) {
-    if (std::memcmp(lower, ids_[i], 4) == 0) return i;
+    if (words_[i] == lower) return i;
   }
   return -1;
 }
@@ -93,18 +95,19 @@ namespace {
 
 // Thirty-two offsets at a time: each byte is classed by its two nibbles against the
 // identifiers' first and second characters; an offset whose byte and the next share a
-// class may start an identifier and is tested exactly. On true, `i` is the offset found.
-__attribute__((target("avx2"))) bool ScanAvx2(const std::uint8_t* w, std::int64_t& i, std::int64_t iEnd,
-                                              std::int64_t size, const IdentifierSet& ids,
-                                              const std::uint8_t (&first)[2][16], const std::uint8_t (&second)[2][16],
-                                              int& which) {
+// class may start an identifier and is tested exactly. Collects what it finds into `hits`
+// from `count` on, up to `max`; `i` ends where the scan stopped.
+__attribute__((target("avx2"))) int ScanAvx2(const std::uint8_t* w, std::int64_t base, std::int64_t& i,
+                                             std::int64_t iEnd, std::int64_t size, const IdentifierSet& ids,
+                                             const std::uint8_t (&first)[2][16], const std::uint8_t (&second)[2][16],
+                                             IdentifierHit* hits, int count, int max) {
   const __m256i firstLo = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(first[0])));
   const __m256i firstHi = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(first[1])));
   const __m256i secondLo = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(second[0])));
   const __m256i secondHi = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(second[1])));
   const __m256i nibble = _mm256_set1_epi8(0x0F);
   const __m256i zero = _mm256_setzero_si256();
-  while (i + 31 <= iEnd && i + 33 <= size) {
+  while (count < max && i + 31 <= iEnd && i + 33 <= size) {
     __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + i));
     __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + i + 1));
     __m256i ca = _mm256_and_si256(_mm256_shuffle_epi8(firstLo, _mm256_and_si256(a, nibble)),
@@ -114,20 +117,23 @@ __attribute__((target("avx2"))) bool ScanAvx2(const std::uint8_t* w, std::int64_
     unsigned mask = ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(ca, cb), zero)));
     while (mask != 0) {
       int bit = __builtin_ctz(mask);
-      // The compiler leaves the upper halves dirty on this path; the SSE code of the caller
-      // would then pay a state transition per identifier found.
-      _mm256_zeroupper();
       int id = ids.Match(w + i + bit);
       if (id >= 0) {
-        which = id;
-        i += bit;
-        return true;
+        if (count == max) {  // the rest of this block is scanned again next time
+          i += bit;
+          _mm256_zeroupper();
+          return count;
+        }
+        hits[count++] = {base + i + bit, id};
       }
       mask &= mask - 1;
     }
     i += 32;
   }
-  return false;
+  // The compiler leaves the upper halves dirty on this path; the SSE code of the caller
+  // would then pay a state transition.
+  _mm256_zeroupper();
+  return count;
 }
 
 bool HasAvx2() {
@@ -215,10 +221,8 @@ bool AnalyzerFile::Cover(std::int64_t pos, std::size_t n) {
   return true;
 }
 
-const std::uint8_t* AnalyzerFile::Item(std::int64_t pos, std::size_t n) {
+const std::uint8_t* AnalyzerFile::ItemOutsideWindow(std::int64_t pos, std::size_t n) {
   n = std::min(n, kMaxItem);
-  std::int64_t winEnd = winStart_ + static_cast<std::int64_t>(winSize_);
-  if (pos >= winStart_ && pos + static_cast<std::int64_t>(n) <= winEnd) return buffer_ + (pos - winStart_);
   std::size_t done = 0;
   while (done < n) {
     std::int64_t q = pos + static_cast<std::int64_t>(done);
@@ -324,12 +328,13 @@ void AnalyzerFile::TextZeroFilled(std::int64_t pos, std::int64_t n, std::string&
   utf8 = platform::Cp1252ToUtf8(raw);
 }
 
-std::int64_t AnalyzerFile::FindIdentifier(std::int64_t from, std::int64_t last, const IdentifierSet& ids, int& which) {
-  which = -1;
+int AnalyzerFile::FindIdentifiers(std::int64_t from, std::int64_t last, const IdentifierSet& ids, IdentifierHit* hits,
+                                  int max) {
+  int count = 0;
   while (from <= last) {
-    if (!Cover(from, 4)) return -1;
+    if (!Cover(from, 4)) return count;
     std::int64_t winEnd = winStart_ + static_cast<std::int64_t>(winSize_);
-    if (winEnd - from < 4) return -1;  // the file ends short of its measured length
+    if (winEnd - from < 4) return count;  // the file ends short of its measured length
     // Offsets within the window: i stands for the file offset winStart_ + i.
     const std::uint8_t* w = buffer_;
     std::int64_t i = from - winStart_;
@@ -337,7 +342,8 @@ std::int64_t AnalyzerFile::FindIdentifier(std::int64_t from, std::int64_t last, 
     const std::int64_t size = static_cast<std::int64_t>(winSize_);
 #if defined(TOLVAN_SCAN_AVX2)
     if (ids.pairCount_ <= 8 && HasAvx2()) {
-      if (ScanAvx2(w, i, iEnd, size, ids, ids.first_, ids.second_, which)) return winStart_ + i;
+      count = ScanAvx2(w, winStart_, i, iEnd, size, ids, ids.first_, ids.second_, hits, count, max);
+      if (count == max) return count;
     }
 #endif
 #if defined(__SSE2__)
@@ -361,8 +367,8 @@ std::int64_t AnalyzerFile::FindIdentifier(std::int64_t from, std::int64_t last, 
         int bit = __builtin_ctz(mask);
         int id = ids.Match(w + i + bit);
         if (id >= 0) {
-          which = id;
-          return winStart_ + i + bit;
+          if (count == max) return count;
+          hits[count++] = {winStart_ + i + bit, id};
         }
         mask &= mask - 1;
       }
@@ -372,14 +378,15 @@ std::int64_t AnalyzerFile::FindIdentifier(std::int64_t from, std::int64_t last, 
     for (; i <= iEnd; ++i) {
       int id = ids.Match(w + i);
       if (id >= 0) {
-        which = id;
-        return winStart_ + i;
+        if (count == max) return count;
+        hits[count++] = {winStart_ + i, id};
       }
     }
-    std::int64_t qEnd = iEnd + winStart_;
-    from = qEnd + 1;
+    // What this window held is handed over before the next is read.
+    if (count > 0) return count;
+    from = iEnd + winStart_ + 1;
   }
-  return -1;
+  return count;
 }
 
 std::int64_t AnalyzerFile::FindFrameSync(std::int64_t from, std::int64_t last,

@@ -11,7 +11,13 @@ namespace analysis {
 // per item; it never leaves AnalyzeAudioFile.
 struct ReadFault {};
 
-// Four-character chunk identifiers (lower case) that a scan looks for at every offset.
+// An offset where an identifier stands, and which of a set's it is.
+struct IdentifierHit {
+  std::int64_t at;
+  int which;
+};
+
+// Four-character chunk identifiers (lower case) that a reader knows, matched in any case.
 class IdentifierSet {
  public:
   static constexpr int kMax = 12;
@@ -23,7 +29,7 @@ class IdentifierSet {
 
  private:
   friend class AnalyzerFile;
-  char ids_[kMax][4] = {};
+  std::uint32_t words_[kMax] = {};  // the identifiers' four bytes, as they lie in memory
   int count_ = 0;
   // Distinct first two characters, for a quick test of many offsets at once.
   std::uint8_t pairs_[kMax][2] = {};
@@ -55,7 +61,12 @@ class AnalyzerFile {
   std::int64_t length() const { return length_; }
 
   // `n` (<= kMaxItem) bytes at `pos`; bytes past the end of the file read as zero.
-  const std::uint8_t* Item(std::int64_t pos, std::size_t n);
+  const std::uint8_t* Item(std::int64_t pos, std::size_t n) {
+    if (pos >= winStart_ && pos + static_cast<std::int64_t>(n) <= winStart_ + static_cast<std::int64_t>(winSize_)) {
+      return buffer_ + (pos - winStart_);
+    }
+    return ItemOutsideWindow(pos, n);
+  }
 
   // Copies `n` (<= kMaxItem) bytes at `pos` into `out` without moving the window; false
   // when they do not all lie in the file.
@@ -67,14 +78,17 @@ class AnalyzerFile {
   // The same, but bytes past the end of the file count as zero bytes.
   void TextZeroFilled(std::int64_t pos, std::int64_t n, std::string& utf8);
 
-  // The first offset q in [from, last] whose four bytes, in lower case, spell one of the
-  // set's identifiers; -1 when there is none. `which` gets the identifier's index.
-  std::int64_t FindIdentifier(std::int64_t from, std::int64_t last, const IdentifierSet& ids, int& which);
+  // The first offsets q in [from, last], up to `max` of them, whose four bytes spell one of
+  // the set's identifiers in any case, in ascending order: how many were found, none when no
+  // offset is left. Found together, so that a search of many identifiers classes each block of
+  // bytes once.
+  int FindIdentifiers(std::int64_t from, std::int64_t last, const IdentifierSet& ids, IdentifierHit* hits, int max);
   // The first offset q in [from, last] with byte 255 at q, a byte of 224 or more at q+1 and
   // whose four bytes `accept` takes; -1 when there is none.
   std::int64_t FindFrameSync(std::int64_t from, std::int64_t last, bool (*accept)(const std::uint8_t* header));
 
  private:
+  const std::uint8_t* ItemOutsideWindow(std::int64_t pos, std::size_t n);
   // Makes the window start at `pos` and hold what the file has there, up to a block.
   void Fill(std::int64_t pos);
   // Makes the window cover [pos, pos+n) as far as the file reaches; false when `pos` lies

@@ -100,14 +100,10 @@ bool ChunkWalk::Next() {
   if (next_ < 0 || next_ + 8 > end_) return false;
   const std::uint8_t* h = source_.At(next_, 8);
   if (!h) return false;
-  std::memcpy(header_, h, 8);
-  at_ = next_;
-  size_ = layout_ == kRiff ? U32LE(h + 4) : U32BE(h + 4);
-  next_ = bodyEnd() + (layout_ == kMidi ? 0 : (size_ & 1));
+  chunk_ = ReadChunkHeader(h, next_, layout_);
+  next_ = ChunkAfter(chunk_, layout_);
   return true;
 }
-
-bool ChunkWalk::Is(const char* id) const { return IsFourCC(header_, id); }
 
 HostFileSource::HostFileSource(const std::string& hostPath) {
   fd_ = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/chunks.h"
+
 // A file's bytes for the header readers that work from memory as well as from a host file:
 // the duration probe and the structure check. A host file is read through a small window,
 // never whole unless asked.
@@ -49,32 +51,30 @@ class ByteSource {
 };
 
 // The chunks of a RIFF, FORM or MIDI file, one after the other from `pos`, while a whole chunk
-// header lies before `end`. RIFF and FORM chunks are padded to an even length, MIDI's are not.
+// header lies before `end`.
 class ChunkWalk {
  public:
-  enum Layout { kRiff, kForm, kMidi };
-  ChunkWalk(ByteSource& source, std::int64_t pos, std::int64_t end, Layout layout)
+  ChunkWalk(ByteSource& source, std::int64_t pos, std::int64_t end, ChunkLayout layout)
       : source_(source), next_(pos), end_(end), layout_(layout) {}
 
   // Moves to the next chunk; false when no whole header is left (or it cannot be read).
   bool Next();
 
-  bool Is(const char* id) const;
-  const std::uint8_t* id() const { return header_; }
-  std::int64_t at() const { return at_; }           // where its header starts
-  std::int64_t body() const { return at_ + 8; }
-  std::uint32_t size() const { return size_; }      // as its header gives it
-  std::int64_t bodyEnd() const { return body() + size_; }
-  std::int64_t next() const { return next_; }       // where the walk goes on
+  const ChunkHeader& chunk() const { return chunk_; }
+  bool Is(const char* id) const { return chunk_.Is(id); }
+  const std::uint8_t* id() const { return chunk_.id; }
+  std::int64_t at() const { return chunk_.at; }
+  std::int64_t body() const { return chunk_.body(); }
+  std::uint32_t size() const { return chunk_.size; }
+  std::int64_t bodyEnd() const { return chunk_.bodyEnd(); }
+  std::int64_t next() const { return next_; }  // where the walk goes on
 
  private:
   ByteSource& source_;
   std::int64_t next_;
   std::int64_t end_;
-  Layout layout_;
-  std::uint8_t header_[8] = {};
-  std::int64_t at_ = 0;
-  std::uint32_t size_ = 0;
+  ChunkLayout layout_;
+  ChunkHeader chunk_;
 };
 
 // A regular file at a host path, open for reading while this lives (non-blocking, so that a

@@ -9,9 +9,10 @@
 
 namespace analysis {
 
-// The text chunks of one scan (WAVE INFO texts, AIFF COMT and "(c) "). A text found again
-// replaces the one before, and the scan also runs through every text, so reading each as
-// it is found would make a file of many overlapping texts cost their summed lengths. Here
+// The text chunks of one reading (WAVE INFO texts, AIFF COMT and "(c) "). A text found again
+// replaces the one before, and the search of a file whose sizes break runs through every
+// text, so reading each as it is found would make a file of many overlapping texts cost their
+// summed lengths. Here
 // a text is only checked where it is found (it lies in the file and can be read, each byte
 // of the file read at most once for this over the whole scan) and the texts that survive
 // are read when the scan ends: the same fields, in time linear in the file's size.

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "analysis/chunkfinder.h"
 #include "analysis/readers.h"
 #include "analysis/survivingtexts.h"
 
@@ -70,15 +71,13 @@ bool ReadFormatChunk(AnalyzerFile& file, std::int64_t p, AudioProperties& props)
 
 namespace {
 
-void ScanWaveChunks(AnalyzerFile& file, AudioProperties& props, SurvivingTexts& texts) {
-  const std::int64_t last = file.length() - 5;
-  std::int64_t gScanPos = 12;
+void ReadWaveChunks(AnalyzerFile& file, AudioProperties& props, SurvivingTexts& texts) {
+  ChunkFinder chunks(file, WaveIdentifiers(), ChunkLayout::kRiff);
   int gChunkId = -1;
-  while ((gScanPos = file.FindIdentifier(gScanPos, last, WaveIdentifiers(), gChunkId)) >= 0) {
-    const std::int64_t p = gScanPos;
+  std::int64_t p;
+  while ((p = chunks.Next(gChunkId)) >= 0) {
     if (gChunkId == kFmt) {
       if (!ReadFormatChunk(file, p, props)) return;
-      gScanPos = p + 1;
     } else if (gChunkId == kData) {
       const std::uint8_t* size;
       try {
@@ -88,7 +87,7 @@ void ScanWaveChunks(AnalyzerFile& file, AudioProperties& props, SurvivingTexts& 
       }
       if (size[3] >= 128) return;
       std::int64_t gChunkSize = U32LE(size);
-      gScanPos = p + gChunkSize + 1;
+      chunks.SearchOnAt(p + gChunkSize + 1);
     } else {
       std::string& field = *InfoField(gChunkId, props);
       const std::uint8_t* size;
@@ -105,7 +104,6 @@ void ScanWaveChunks(AnalyzerFile& file, AudioProperties& props, SurvivingTexts& 
         return;
       }
       if (!texts.Take(field, p + 8, gChunkSize - 1)) return;
-      gScanPos = p + 1;
     }
   }
 }
@@ -113,7 +111,7 @@ void ScanWaveChunks(AnalyzerFile& file, AudioProperties& props, SurvivingTexts& 
 }  // namespace
 
 void AnalyzeWaveFile(AnalyzerFile& file, AudioProperties& props) {
-  SurvivingTexts::Run(file, [&](SurvivingTexts& texts) { ScanWaveChunks(file, props, texts); });
+  SurvivingTexts::Run(file, [&](SurvivingTexts& texts) { ReadWaveChunks(file, props, texts); });
 }
 
 }  // namespace analysis

@@ -165,7 +165,7 @@ std::string_view LineBreakBefore(char last) {
 std::string InventoryTwinFile(const DataFileNames& files) { return files.gInventoryFile + ".new"; }
 std::string InvSumTwinFile(const DataFileNames& files) { return files.gInvSumFile + ".new"; }
 
-std::int32_t WriteInventoryFile(const DataFileNames& files, std::vector<std::vector<std::string>>& gDriveFileLists,
+std::int32_t WriteInventoryFile(const DataFileNames& files, std::vector<PathList>& gDriveFileLists,
                                 int gEnableEmbedded, platform::MediaPlayer* player) {
   try {
     platform::ReplaceFile(
@@ -174,12 +174,14 @@ std::int32_t WriteInventoryFile(const DataFileNames& files, std::vector<std::vec
           analysis::AudioProperties props;
           std::string chunk;
           chunk.reserve(kWriteChunk + 4096);
+          std::string analysedPath;
           for (std::size_t i = 1; i < gDriveFileLists.size(); ++i) {
-            for (const std::string& path : gDriveFileLists[i]) {
+            for (const std::string_view path : gDriveFileLists[i]) {
               if (path.size() < 2) continue;
               const analysis::AudioProperties* analysed = nullptr;
               if (gEnableEmbedded == 1) {
-                analysis::AnalyzeAudioFile(path, props, player);
+                analysedPath.assign(path);
+                analysis::AnalyzeAudioFile(analysedPath, props, player);
                 analysed = &props;
               }
               AppendStoredInventoryLine(path, analysed, chunk);
@@ -188,8 +190,7 @@ std::int32_t WriteInventoryFile(const DataFileNames& files, std::vector<std::vec
                 chunk.clear();
               }
             }
-            gDriveFileLists[i].clear();
-            gDriveFileLists[i].shrink_to_fit();
+            gDriveFileLists[i].Release();
           }
           out.Write(chunk);
         },
@@ -275,8 +276,10 @@ InventoryChange RemoveFileFromInventory(const DataFileNames& files, std::string_
     return change;
   }
   try {
-    InventoryReader reader(files.gInventoryFile);
-    const std::string_view data = reader.Data();
+    // Read whole: the file is written anew from these bytes.
+    const std::string bytes = platform::ReadWholeFile(files.gInventoryFile);
+    const std::string_view data = bytes;
+    InventoryReader reader = InventoryReader::Over(data);
     // The byte ranges of the lines to drop, line ends included.
     std::vector<std::pair<std::size_t, std::size_t>> dropped;
     InventoryLine line;

@@ -9,6 +9,7 @@
 #include "datafiles/datafilenames.h"
 #include "datafiles/inventoryline.h"
 #include "datafiles/outcome.h"
+#include "datafiles/pathlist.h"
 
 namespace platform {
 class MediaPlayer;
@@ -44,7 +45,7 @@ std::string InvSumTwinFile(const DataFileNames& files);     // invsum.dat.new
 // gDriveFileLists[i] holds drive i's full paths (i from 1; index 0 is not written). Each list is
 // emptied once written. With gEnableEmbedded 1 every file is analysed (and loaded into `player`
 // when one is given). Returns 0, or the error that stopped it (inventory.dat then as it was).
-std::int32_t WriteInventoryFile(const DataFileNames& files, std::vector<std::vector<std::string>>& gDriveFileLists,
+std::int32_t WriteInventoryFile(const DataFileNames& files, std::vector<PathList>& gDriveFileLists,
                                 int gEnableEmbedded, platform::MediaPlayer* player);
 
 // Writes invsum.dat whole (through its twin, read-only afterwards): line 1 `txtDBDescription`,

@@ -1,11 +1,18 @@
 #include "datafiles/inventoryline.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <unordered_map>
 
 #include "analysis/audioproperties.h"
 #include "platform/core/codepage.h"
+#include "platform/core/drives.h"
+#include "platform/core/errors.h"
 #include "platform/core/files.h"
 #include "platform/core/textrecords.h"
 
@@ -85,9 +92,12 @@ void AssignUnquoted(std::string& target, const char* b, const char* e) {
 // its closing quote up to the separator is dropped; unclosed, it runs to the line end). The
 // first `fields` fields go into `line`, the ones the line lacks are emptied; the others are
 // only stepped over, and only where a quote could carry the line past its first line end.
-// Returns where the line's content ends: at its CR or LF, or at `end`.
-const char* ParseFields(const char* p, const char* end, InventoryLine& line, int fields) {
+// Returns where the line's content ends: at its CR or LF, or at `end`. When more bytes may
+// follow `end` (`cut` given), a line that reaches `end` or a quote just before it is not read:
+// *cut is set, and the line is to be read again with more of the file.
+const char* ParseFields(const char* p, const char* end, InventoryLine& line, int fields, bool* cut = nullptr) {
   const char* lineEnd = LineEndFrom(p, end);
+  if (cut && lineEnd == end) return *cut = true, end;
   auto targets = line.Fields();
   int i = 0;
   for (;;) {
@@ -100,11 +110,14 @@ const char* ParseFields(const char* p, const char* end, InventoryLine& line, int
       quoted = true;
       b = p + 1;
       e = ClosingQuote(b, end, doubled);
+      // A quote last of all may be the first of a doubled one.
+      if (cut && end - e <= 1) return *cut = true, end;
       if (e == end) {
         e = p = lineEnd;
         doubled = Find(b, lineEnd, '"') != lineEnd;
       } else {
         if (e > lineEnd) lineEnd = LineEndFrom(e + 1, end);
+        if (cut && lineEnd == end) return *cut = true, end;
         p = Find(e + 1, lineEnd, ',');
       }
     } else {
@@ -140,21 +153,25 @@ struct PathParts {
   std::string_view drive, folder, name, extension;
 };
 
+// The last `c` of `text`, or nothing.
+const char* LastOf(std::string_view text, char c) {
+  return text.empty() ? nullptr : static_cast<const char*>(::memrchr(text.data(), c, text.size()));
+}
+
 PathParts SplitPath(std::string_view path) {
   PathParts parts;
   parts.drive = path.substr(0, 2);
   std::string_view rest = path.substr(parts.drive.size());
   std::string_view stem = rest;
-  if (auto dot = rest.rfind('.'); dot != std::string_view::npos) {
-    stem = rest.substr(0, dot);
-    parts.extension = rest.substr(dot + 1);
+  if (const char* dot = LastOf(rest, '.')) {
+    stem = rest.substr(0, static_cast<std::size_t>(dot - rest.data()));
+    parts.extension = rest.substr(stem.size() + 1);
   }
-  auto slash = stem.rfind('\\');
-  if (slash == std::string_view::npos) {
-    parts.name = stem;
+  if (const char* slash = LastOf(stem, '\\')) {
+    parts.folder = stem.substr(0, static_cast<std::size_t>(slash - stem.data()) + 1);
+    parts.name = stem.substr(parts.folder.size());
   } else {
-    parts.folder = stem.substr(0, slash + 1);
-    parts.name = stem.substr(slash + 1);
+    parts.name = stem;
   }
   return parts;
 }
@@ -241,27 +258,87 @@ void AppendStoredInventoryLine(std::string_view path, const analysis::AudioPrope
   out.append("\r\n");
 }
 
-InventoryReader::InventoryReader(const std::string& gInventoryFile) : data_(platform::ReadWholeFile(gInventoryFile)) {}
+InventoryReader::InventoryReader(const std::string& gInventoryFile, std::size_t pieceBytes)
+    : piece_(new char[std::max<std::size_t>(pieceBytes, 1)]),
+      capacity_(std::max<std::size_t>(pieceBytes, 1)),
+      data_(piece_.get()) {
+  const std::string host = platform::HostPathOf(gInventoryFile);
+  if (host.empty()) throw platform::VbError(platform::errPathNotFound);
+  fd_ = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) {
+    const int err = errno;
+    // The length probe tells a missing file from a missing folder.
+    const std::int32_t missing = platform::FileLen(gInventoryFile).error;
+    throw platform::VbError(err == ENOENT && missing != platform::errNone ? missing : platform::ErrorFromErrno(err));
+  }
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd_);
+    throw platform::VbError(platform::errFileNotFound);
+  }
+}
+
+InventoryReader::InventoryReader(std::string_view bytes) : data_(bytes.data()), end_(bytes.size()), atEnd_(true) {}
+
+InventoryReader::~InventoryReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool InventoryReader::ReadMore() {
+  if (atEnd_) return false;
+  char* piece = piece_.get();
+  if (begin_ > 0) {
+    std::memmove(piece, piece + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  if (end_ == capacity_) {  // one line fills the piece
+    std::unique_ptr<char[]> larger(new char[2 * capacity_]);
+    std::memcpy(larger.get(), piece, end_);
+    piece_ = std::move(larger);
+    capacity_ *= 2;
+    piece = piece_.get();
+    data_ = piece;
+  }
+  for (;;) {
+    const ssize_t got = ::read(fd_, piece + end_, capacity_ - end_);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw platform::VbError(platform::ErrorFromErrno(errno));
+    if (got == 0) atEnd_ = true;
+    end_ += static_cast<std::size_t>(got);
+    return got > 0;
+  }
+}
 
 bool InventoryReader::Next(InventoryLine& line, int fields) {
-  const char* const end = data_.data() + data_.size();
-  const char* p = data_.data() + pos_;
-  // Empty lines are no lines.
-  while (p < end && IsLineEnd(*p)) ++p;
-  if (p == end) {
-    pos_ = data_.size();
-    stored_ = {};
-    withEnd_ = {};
-    return false;
+  fields = std::min(fields, InventoryLine::kFieldCount);
+  for (;;) {
+    const char* const end = data_ + end_;
+    const char* p = data_ + begin_;
+    // Empty lines are no lines.
+    while (p < end && IsLineEnd(*p)) ++p;
+    begin_ = static_cast<std::size_t>(p - data_);
+    if (p == end) {
+      if (ReadMore()) continue;
+      stored_ = {};
+      withEnd_ = {};
+      return false;
+    }
+    bool cut = false;
+    const char* start = p;
+    p = ParseFields(start, end, line, fields, atEnd_ ? nullptr : &cut);
+    // A CR last of all may have its LF in the next piece.
+    if (cut || (p + 1 == end && *p == '\r' && !atEnd_)) {
+      ReadMore();
+      continue;
+    }
+    stored_ = std::string_view(start, static_cast<std::size_t>(p - start));
+    if (p < end && *p == '\r') ++p;
+    if (p < end && *p == '\n') ++p;
+    withEnd_ = std::string_view(start, static_cast<std::size_t>(p - start));
+    begin_ = static_cast<std::size_t>(p - data_);
+    return true;
   }
-  const char* start = p;
-  p = ParseFields(start, end, line, std::min(fields, InventoryLine::kFieldCount));
-  stored_ = std::string_view(start, static_cast<std::size_t>(p - start));
-  if (p < end && *p == '\r') ++p;
-  if (p < end && *p == '\n') ++p;
-  withEnd_ = std::string_view(start, static_cast<std::size_t>(p - start));
-  pos_ = static_cast<std::size_t>(p - data_.data());
-  return true;
 }
 
 std::vector<bool> FindPathsInInventory(const std::string& gInventoryFile, const std::vector<std::string>& paths) {

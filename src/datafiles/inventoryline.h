@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,7 @@ struct InventoryLine {
   std::string gInvYear;
 
   static constexpr int kFieldCount = 22;
+  bool operator==(const InventoryLine&) const = default;
   std::array<std::string*, kFieldCount> Fields();
   std::array<const std::string*, kFieldCount> Fields() const;
 
@@ -68,26 +70,41 @@ void ParseInventoryLine(std::string_view stored, InventoryLine& line, int fields
 // or LF a blank, and the result goes through the field encoder.
 void AppendStoredInventoryLine(std::string_view path, const analysis::AudioProperties* props, std::string& out);
 
-// Reads inventory.dat line by line into a reusable InventoryLine. Empty lines are skipped.
+// Reads inventory.dat line by line into a reusable InventoryLine, a piece of the file at a time.
+// Empty lines are skipped.
 class InventoryReader {
  public:
-  // Reads the file whole; throws VbError (errFileNotFound when it is missing).
-  explicit InventoryReader(const std::string& gInventoryFile);
-  InventoryReader(const InventoryReader&) = delete;  // the views point into data_
+  // Bytes read at a time: a line longer than that is read in more of them.
+  static constexpr std::size_t kPieceBytes = 256 * 1024;
+
+  // Opens the file; throws VbError (errFileNotFound when it is missing, errPathNotFound when its
+  // folder is).
+  explicit InventoryReader(const std::string& gInventoryFile, std::size_t pieceBytes = kPieceBytes);
+  // The lines of `bytes`, which outlive the reader.
+  static InventoryReader Over(std::string_view bytes) { return InventoryReader(bytes); }
+  ~InventoryReader();
+  InventoryReader(const InventoryReader&) = delete;  // the views point into the piece read
   InventoryReader& operator=(const InventoryReader&) = delete;
 
-  // The next line into `line`; false at the end. `fields` as for ParseInventoryLine.
+  // The next line into `line`; false at the end. `fields` as for ParseInventoryLine. Throws
+  // VbError when the file cannot be read on.
   bool Next(InventoryLine& line, int fields = InventoryLine::kFieldCount);
-  // The stored bytes of the line just read, without its line end.
+  // The stored bytes of the line just read, without its line end; until the next line is read.
   std::string_view StoredLine() const { return stored_; }
-  // The same with the line end it had in the file (none for a last line without one).
+  // The same with the line end it had (none for a last line without one).
   std::string_view StoredLineWithEnd() const { return withEnd_; }
-  // The whole file as read.
-  std::string_view Data() const { return data_; }
 
  private:
-  std::string data_;
-  std::size_t pos_ = 0;
+  explicit InventoryReader(std::string_view bytes);
+  // More of the file behind the unread bytes; false at its end.
+  bool ReadMore();
+
+  int fd_ = -1;
+  std::unique_ptr<char[]> piece_;  // what was read of the file and not yet taken
+  std::size_t capacity_ = 0;
+  const char* data_ = nullptr;     // the piece, or the bytes given
+  std::size_t begin_ = 0, end_ = 0;  // the unread bytes of data_
+  bool atEnd_ = false;               // nothing follows data_[end_]
   std::string_view stored_;
   std::string_view withEnd_;
 };

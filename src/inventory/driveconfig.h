@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "datafiles/pathlist.h"
+
 namespace platform {
 class DriveFacts;
 }
@@ -25,7 +27,7 @@ struct DriveConfiguration {
   std::vector<std::string> gDriveLetters = std::vector<std::string>(2);  // "C:"
   std::vector<std::int32_t> gDriveIcons = std::vector<std::int32_t>(2);
   // Each drive's scan result: its files' full paths, in scan order.
-  std::vector<std::vector<std::string>> gDriveFileLists = std::vector<std::vector<std::string>>(2);
+  std::vector<datafiles::PathList> gDriveFileLists = std::vector<datafiles::PathList>(2);
   std::string gLogicalDriveStrings;  // the drive-string list while it is taken apart
 };
 

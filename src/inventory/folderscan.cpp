@@ -6,11 +6,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "platform/core/drives.h"
+#include "platform/core/parallelfor.h"
 
 namespace inventory {
 namespace {
@@ -21,37 +25,117 @@ constexpr int kCounters[kPatternCount] = {
 };
 
 // Folders deeper than this are read and closed at once, their subfolders opened by full
-// path, so that a deep tree cannot use up the process's file descriptors.
+// path, so that a deep tree cannot use up the process's file descriptors; each of the threads
+// that share a scan keeps fewer open.
 constexpr std::size_t kOpenDepth = 96;
+constexpr std::size_t kWorkerOpenDepth = 16;
 constexpr std::size_t kDentBuffer = 64 * 1024;
+constexpr unsigned kMaxScanThreads = 8;
+// Enough trees per thread that one large tree does not hold the others up; the folders read
+// to find them are read by the calling thread alone.
+constexpr std::size_t kTreesPerThread = 16;
+constexpr std::size_t kSpreadReads = 512;
 
 inline unsigned char Lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
-inline unsigned char Upper(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; }
 
-// The order of names with letter case ignored (ASCII letters folded to upper case); names that
-// differ only in case follow their bytes, so that the order is total.
-bool NameLess(std::string_view a, std::string_view b) {
-  const std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    unsigned char x = Upper(static_cast<unsigned char>(a[i])), y = Upper(static_cast<unsigned char>(b[i]));
-    if (x != y) return x < y;
-  }
-  if (a.size() != b.size()) return a.size() < b.size();
-  return a < b;
-}
-
-bool Storable(const char* name, std::size_t len) {
-  for (std::size_t i = 0; i < len; ++i) {
-    char c = name[i];
-    if (c == '\\' || c == '\r' || c == '\n') return false;
-  }
-  return true;
-}
-
+// A name of the folder being read, or a subfolder still to enter, by its place in a names buffer.
 struct Name {
+  std::uint64_t key;  // the pattern in the top byte (files), then seven bytes to sort by (SortByName)
   std::uint32_t offset;
   std::uint32_t length;
-  int pattern;
+  int pattern() const { return static_cast<int>(key >> 56); }
+};
+constexpr std::uint64_t kPatternBits = std::uint64_t{0xFF} << 56;
+
+// Names with a backslash, CR or LF cannot be stored; they are rare enough to be looked for in
+// the folder's names at once, each name only when one of them turns up.
+void DropUnstorable(std::vector<Name>& list, const std::string& names) {
+  const auto holds = [](const char* b, std::size_t n) {
+    return std::memchr(b, '\\', n) || std::memchr(b, '\r', n) || std::memchr(b, '\n', n);
+  };
+  if (!holds(names.data(), names.size())) return;
+  std::erase_if(list, [&](const Name& n) { return holds(names.data() + n.offset, n.length); });
+}
+
+// The folded bytes of a name that its sort key holds after the pattern.
+constexpr std::size_t kKeyBytes = 7;
+
+// `text` with its ASCII letters in upper case, eight bytes at a time, into `out`, which has
+// room for it and eight bytes more (zeros).
+void FoldToUpper(std::string_view text, char* out) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, text.data() + i, 8);
+    // The high bit of each byte that lies in 'a'..'z' (and below 0x80), then 0x20 off those.
+    const std::uint64_t low = x & ~kHigh;
+    const std::uint64_t letters = (low + (0x80 - 'a') * kOnes) & ~(low + (0x80 - 'z' - 1) * kOnes) & ~x & kHigh;
+    x -= letters >> 2;
+    std::memcpy(out + i, &x, 8);
+  }
+  for (; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    out[i] = static_cast<char>(static_cast<unsigned char>(c - 'a') < 26 ? c - 32 : c);
+  }
+  std::memset(out + text.size(), 0, 8);
+}
+
+// The seven bytes at `p` as one number, the first the highest.
+std::uint64_t SevenBytes(const char* p) {
+  std::uint64_t x = 0;
+  for (std::size_t k = 0; k < kKeyBytes; ++k) x = x << 8 | static_cast<unsigned char>(p[k]);
+  return x;
+}
+
+// Sorts `list` by pattern, then by name with letter case ignored (ASCII letters folded to upper
+// case, a name before the longer ones it begins with), names that differ only in case by their
+// bytes, so that the order is total. `names` holds the names at their offsets; `folded` is
+// scratch. Each name is folded once, and the beginning all of them share is skipped: the
+// pattern and the seven folded bytes after it, as one number, decide most comparisons.
+void SortByName(std::vector<Name>& list, const std::string& names, std::string& folded) {
+  if (list.size() < 2) return;
+  folded.resize(names.size() + 8);
+  FoldToUpper(names, folded.data());
+  const char* f = folded.data();
+  std::size_t common = list[0].length;
+  const char* first = f + list[0].offset;
+  for (const Name& n : list) {
+    const char* name = f + n.offset;
+    const std::size_t limit = std::min<std::size_t>(common, n.length);
+    std::size_t k = 0;
+    while (k + 8 <= limit && std::memcmp(name + k, first + k, 8) == 0) k += 8;
+    while (k < limit && name[k] == first[k]) ++k;
+    common = k;
+  }
+  for (Name& n : list) {
+    // The bytes past the name (the next one's, or the zeros after the last) are not its own.
+    std::uint64_t bytes = SevenBytes(f + n.offset + common);
+    const std::size_t own = n.length - common;
+    if (own < kKeyBytes) bytes &= ~((std::uint64_t{1} << (8 * (kKeyBytes - own))) - 1);
+    n.key = (n.key & kPatternBits) | bytes;
+  }
+  const char* raw = names.data();
+  const std::size_t past = common + kKeyBytes;
+  std::sort(list.begin(), list.end(), [f, raw, past](const Name& a, const Name& b) {
+    if (a.key != b.key) return a.key < b.key;
+    // The same key: both names end within its bytes, with the same length, or neither ends
+    // before them.
+    if (a.length > past || b.length > past) {
+      const std::size_t n = std::min(a.length, b.length) - past;
+      if (int c = std::memcmp(f + a.offset + past, f + b.offset + past, n)) return c < 0;
+      if (a.length != b.length) return a.length < b.length;
+    }
+    return std::memcmp(raw + a.offset, raw + b.offset, a.length) < 0;
+  });
+}
+
+using Counts = std::array<std::int64_t, datafiles::kTypeColumnCount>;
+
+// What a part of the scan found: the paths in scan order, and their counts.
+struct Found {
+  datafiles::PathList paths;
+  Counts counts{};
 };
 
 // One folder on the way down: its subfolders still to enter.
@@ -63,28 +147,41 @@ struct Frame {
   std::size_t next = 0;
 };
 
+// The subfolder `name` of the folder open on `parent` (or at `parentHost`, when it is not open),
+// opened without following a link; -1 when it cannot be, or lies on another file system.
+int OpenSubfolder(int parent, const std::string& parentHost, const char* name, std::size_t length, dev_t device) {
+  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  int fd;
+  if (parent >= 0) {
+    fd = ::openat(parent, name, kFlags);
+  } else {
+    std::string full = parentHost;
+    full.append(name, length);
+    fd = ::open(full.c_str(), kFlags);
+  }
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || st.st_dev != device) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Walks folders of one file system, depth first, each folder's files before its subfolders'.
 class Scanner {
  public:
-  Scanner(std::vector<std::string>& out, DriveTypeCounts& counts, int drive)
-      : out_(out), counts_(counts), drive_(drive), buffer_(new char[kDentBuffer]) {}
+  // `openDepth`: folders deeper than this below where a walk starts are read and closed at
+  // once, their subfolders opened by full path, so that no tree uses up the file descriptors.
+  Scanner(dev_t device, std::size_t openDepth) : device_(device), openDepth_(openDepth), buffer_(new char[kDentBuffer]) {}
 
-  void Run(std::string dosRoot, std::string hostRoot) {
-    if (hostRoot.empty()) return;
-    int fd = ::open(hostRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-      ::close(fd);
-      return;
-    }
-    device_ = st.st_dev;
-    dos_ = std::move(dosRoot);
-    if (dos_.empty() || dos_.back() != '\\') dos_.push_back('\\');
-    host_ = std::move(hostRoot);
-    if (host_.back() != '/') host_.push_back('/');
-
+  // The files of the folder open on `fd` (`dos` and `host` ending in their separators) and of
+  // the folders below it, into `found`; closes `fd`.
+  void Walk(int fd, std::string_view dos, std::string_view host, Found& found) {
+    dos_.assign(dos);
+    host_.assign(host);
     std::size_t depth = 0;
-    Enter(depth, fd);
+    Enter(depth, fd, found);
     for (;;) {
       Frame& f = stack_[depth];
       if (f.next == f.subfolders.size()) {
@@ -98,29 +195,27 @@ class Scanner {
       const char* name = f.names.data() + n.offset;
       dos_.resize(f.dosLength);
       host_.resize(f.hostLength);
-      int child;
-      constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-      if (f.fd >= 0) {
-        child = ::openat(f.fd, name, kFlags);
-      } else {
-        std::string full = host_;
-        full.append(name, n.length);
-        child = ::open(full.c_str(), kFlags);
-      }
+      const int child = OpenSubfolder(f.fd, host_, name, n.length, device_);
       if (child < 0) continue;
-      if (::fstat(child, &st) != 0 || st.st_dev != device_) {
-        ::close(child);
-        continue;
-      }
       dos_.append(name, n.length).push_back('\\');
       host_.append(name, n.length).push_back('/');
-      Enter(++depth, child);
+      Enter(++depth, child, found);
     }
+  }
+
+  // The files of the folder open on `fd` alone, into `found`, and its subfolders' names in
+  // scan order into `subfolders`; closes `fd`.
+  void ReadOne(int fd, std::string_view dos, Found& found, std::vector<std::string>& subfolders) {
+    dos_.assign(dos);
+    Frame f;
+    Read(fd, f, found);
+    ::close(fd);
+    for (const Name& n : f.subfolders) subfolders.emplace_back(f.names.data() + n.offset, n.length);
   }
 
  private:
   // Reads the folder open on `fd` as the frame at `depth`: lists its files, keeps its subfolders.
-  void Enter(std::size_t depth, int fd) {
+  void Enter(std::size_t depth, int fd, Found& found) {
     if (stack_.size() <= depth) stack_.resize(depth + 1);
     Frame& f = stack_[depth];
     f.dosLength = dos_.size();
@@ -128,8 +223,8 @@ class Scanner {
     f.names.clear();
     f.subfolders.clear();
     f.next = 0;
-    Read(fd, f);
-    if (depth >= kOpenDepth) {
+    Read(fd, f, found);
+    if (depth >= openDepth_) {
       ::close(fd);
       f.fd = -1;
     } else {
@@ -137,7 +232,7 @@ class Scanner {
     }
   }
 
-  void Read(int fd, Frame& f) {
+  void Read(int fd, Frame& f, Found& found) {
     fileNames_.clear();
     files_.clear();
     for (;;) {
@@ -149,7 +244,6 @@ class Scanner {
         const char* name = d->d_name;
         const std::size_t len = std::strlen(name);
         if (name[0] == '.' && (len == 1 || (len == 2 && name[1] == '.'))) continue;
-        if (!Storable(name, len)) continue;
         unsigned char type = d->d_type;
         if (type == DT_UNKNOWN) {
           struct stat st {};
@@ -157,7 +251,7 @@ class Scanner {
           type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : S_ISLNK(st.st_mode) ? DT_LNK : DT_UNKNOWN;
         }
         if (type == DT_DIR) {
-          f.subfolders.push_back({static_cast<std::uint32_t>(f.names.size()), static_cast<std::uint32_t>(len), -1});
+          f.subfolders.push_back({0, static_cast<std::uint32_t>(f.names.size()), static_cast<std::uint32_t>(len)});
           f.names.append(name, len + 1);  // with its NUL, for openat
           continue;
         }
@@ -168,44 +262,84 @@ class Scanner {
           struct stat st {};
           if (::fstatat(fd, name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
         }
-        files_.push_back({static_cast<std::uint32_t>(fileNames_.size()), static_cast<std::uint32_t>(len), pattern});
+        files_.push_back({static_cast<std::uint64_t>(pattern) << 56, static_cast<std::uint32_t>(fileNames_.size()),
+                          static_cast<std::uint32_t>(len)});
         fileNames_.append(name, len);
       }
     }
 
-    const std::string& fn = fileNames_;
-    std::sort(files_.begin(), files_.end(), [&fn](const Name& a, const Name& b) {
-      if (a.pattern != b.pattern) return a.pattern < b.pattern;
-      return NameLess(std::string_view(fn).substr(a.offset, a.length), std::string_view(fn).substr(b.offset, b.length));
-    });
-    const std::string& sn = f.names;
-    std::sort(f.subfolders.begin(), f.subfolders.end(), [&sn](const Name& a, const Name& b) {
-      return NameLess(std::string_view(sn).substr(a.offset, a.length), std::string_view(sn).substr(b.offset, b.length));
-    });
+    DropUnstorable(files_, fileNames_);
+    DropUnstorable(f.subfolders, f.names);
+    SortByName(files_, fileNames_, folded_);
+    SortByName(f.subfolders, f.names, folded_);
 
-    const bool counted = drive_ >= 0 && drive_ < datafiles::kDriveSlots;
     for (const Name& n : files_) {
-      std::string full;
-      full.reserve(dos_.size() + n.length);
-      full.append(dos_).append(fileNames_, n.offset, n.length);
-      out_.push_back(std::move(full));
-      if (counted) {
-        ++counts_[datafiles::kTotal][static_cast<std::size_t>(drive_)];
-        ++counts_[static_cast<std::size_t>(kCounters[n.pattern])][static_cast<std::size_t>(drive_)];
-      }
+      found.paths.Append(dos_, std::string_view(fileNames_).substr(n.offset, n.length));
+      ++found.counts[datafiles::kTotal];
+      ++found.counts[static_cast<std::size_t>(kCounters[n.pattern()])];
     }
   }
 
-  std::vector<std::string>& out_;
-  DriveTypeCounts& counts_;
-  int drive_;
+  const dev_t device_;
+  const std::size_t openDepth_;
   std::unique_ptr<char[]> buffer_;
-  dev_t device_ = 0;
   std::string dos_, host_;
   std::vector<Frame> stack_;
   std::string fileNames_;
+  std::string folded_;
   std::vector<Name> files_;
 };
+
+unsigned ScanThreads(unsigned asked) {
+  if (asked != 0) return asked;
+  return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxScanThreads);
+}
+
+// A part of a drive's scan, in scan order: a folder's own files, read already, or the whole
+// tree of a folder, still to walk.
+struct Piece {
+  Found found;
+  std::string dos, host;  // the tree's folder, ending in "\" and "/"; empty for files read
+  bool tree() const { return !host.empty(); }
+};
+
+// The folder of a tree, opened as the walk opens a subfolder (its path without the "/" at its
+// end, which would follow a link).
+int OpenTree(const Piece& tree, dev_t device) {
+  return OpenSubfolder(-1, "", tree.host.c_str(), tree.host.size() - 1, device);
+}
+
+// Reads the folder of each tree among `pieces`, in order, as long as fewer than `wanted`
+// trees stand and `reads` allow: a tree becomes its folder's files and its subfolders' trees.
+// The scan's order is kept: those files come where the tree stood, its subfolders after them.
+void Spread(std::vector<Piece>& pieces, std::size_t wanted, std::size_t reads, Scanner& scanner, dev_t device) {
+  auto trees = [&] { return std::count_if(pieces.begin(), pieces.end(), [](const Piece& p) { return p.tree(); }); };
+  while (reads > 0 && static_cast<std::size_t>(trees()) < wanted) {
+    std::vector<Piece> next;
+    bool spread = false;
+    for (Piece& p : pieces) {
+      if (!p.tree() || reads == 0) {
+        next.push_back(std::move(p));
+        continue;
+      }
+      --reads;
+      spread = true;
+      Piece files;
+      const int fd = OpenTree(p, device);
+      std::vector<std::string> subfolders;
+      if (fd >= 0) scanner.ReadOne(fd, p.dos, files.found, subfolders);
+      next.push_back(std::move(files));
+      for (const std::string& name : subfolders) {
+        Piece sub;
+        sub.dos = p.dos + name + "\\";
+        sub.host = p.host + name + "/";
+        next.push_back(std::move(sub));
+      }
+    }
+    pieces = std::move(next);
+    if (!spread) break;
+  }
+}
 
 }  // namespace
 
@@ -239,12 +373,68 @@ int AudioPatternOf(std::string_view name) {
 
 int CounterOfPattern(int pattern) { return pattern >= 0 && pattern < kPatternCount ? kCounters[pattern] : -1; }
 
-std::vector<std::string> ScanFolderForAudio(const std::string& path, int driveNumber,
-                                            DriveTypeCounts& gDriveTypeCounts) {
-  std::vector<std::string> found;
-  Scanner scanner(found, gDriveTypeCounts, driveNumber);
-  scanner.Run(path, platform::HostPathOf(path));
-  return found;
+datafiles::PathList ScanFolderForAudio(const std::string& path, int driveNumber, DriveTypeCounts& gDriveTypeCounts,
+                                       unsigned threads) {
+  datafiles::PathList paths;
+  std::string host = platform::HostPathOf(path);
+  if (host.empty()) return paths;
+  const int fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return paths;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return paths;
+  }
+  const dev_t device = st.st_dev;
+  std::string dos = path;
+  if (dos.empty() || dos.back() != '\\') dos.push_back('\\');
+  if (host.back() != '/') host.push_back('/');
+
+  Counts counts{};
+  threads = ScanThreads(threads);
+  if (threads == 1) {
+    Found found;
+    Scanner(device, kOpenDepth).Walk(fd, dos, host, found);
+    paths = std::move(found.paths);
+    counts = found.counts;
+  } else {
+    // The top of the tree is read here until there are trees enough for the threads to share;
+    // they walk them, and their paths are put together in scan order.
+    std::vector<std::string> subfolders;
+    std::vector<Piece> pieces(1);
+    Scanner top(device, kOpenDepth);
+    top.ReadOne(fd, dos, pieces[0].found, subfolders);
+    for (const std::string& name : subfolders) {
+      Piece sub;
+      sub.dos = dos + name + "\\";
+      sub.host = host + name + "/";
+      pieces.push_back(std::move(sub));
+    }
+    Spread(pieces, threads * kTreesPerThread, kSpreadReads, top, device);
+    platform::OrderedParallelFor<Found>(
+        pieces.size(), threads,
+        [&] {
+          return [&, scanner = Scanner(device, kWorkerOpenDepth)](std::size_t k, Found& out) mutable {
+            Piece& piece = pieces[k];
+            if (!piece.tree()) {
+              out = std::move(piece.found);
+              return;
+            }
+            const int subfolder = OpenTree(piece, device);
+            if (subfolder >= 0) scanner.Walk(subfolder, piece.dos, piece.host, out);
+          };
+        },
+        [&](std::size_t, Found& found) {
+          paths.Append(found.paths);
+          for (int c = 0; c < datafiles::kTypeColumnCount; ++c) counts[static_cast<std::size_t>(c)] += found.counts[static_cast<std::size_t>(c)];
+        });
+  }
+  if (driveNumber >= 0 && driveNumber < datafiles::kDriveSlots) {
+    for (int c = 0; c < datafiles::kTypeColumnCount; ++c) {
+      gDriveTypeCounts[static_cast<std::size_t>(c)][static_cast<std::size_t>(driveNumber)] += counts[static_cast<std::size_t>(c)];
+    }
+  }
+  return paths;
 }
 
 }  // namespace inventory

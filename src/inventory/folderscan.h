@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "datafiles/inventoryfiles.h"
+#include "datafiles/pathlist.h"
 
 namespace inventory {
 
@@ -22,14 +22,16 @@ int CounterOfPattern(int pattern);
 using DriveTypeCounts = std::array<datafiles::DriveCounts, datafiles::kTypeColumnCount>;
 
 // The audio and playlist files of the drive-letter folder `path` (ending in "\") and of its
-// subfolders: the full path of each, in scan order, with gDriveTypeCounts[.][driveNumber]
-// raised for each. A folder's own files come first, grouped by pattern in search order, then
-// the whole result of each subfolder in turn; the entries of a folder are taken in the order
-// of their names with letter case ignored. The scan stays on the folder's own file system,
-// enters no symbolic link, lists regular files only (a link counts when it leads to one) and
-// skips names that cannot be stored (holding a backslash, CR or LF). A folder that cannot be
-// read contributes nothing. The caller zeroes the drive's counters first.
-std::vector<std::string> ScanFolderForAudio(const std::string& path, int driveNumber,
-                                            DriveTypeCounts& gDriveTypeCounts);
+// subfolders: the full path of each, in scan order, with
+// gDriveTypeCounts[.][driveNumber] raised for each. A folder's own files come first, grouped by
+// pattern in search order, then the whole result of each subfolder in turn; the entries of a
+// folder are taken in the order of their names with letter case ignored. The scan stays on the
+// folder's own file system, enters no symbolic link, lists regular files only (a link counts
+// when it leads to one) and skips names that cannot be stored (holding a backslash, CR or LF).
+// A folder that cannot be read contributes nothing. The caller zeroes the drive's counters first.
+// Up to `threads` threads walk the tree's folders at once (0: one per core, at most 8); the
+// result is the same with any number.
+datafiles::PathList ScanFolderForAudio(const std::string& path, int driveNumber, DriveTypeCounts& gDriveTypeCounts,
+                                       unsigned threads = 0);
 
 }  // namespace inventory

@@ -21,7 +21,8 @@ FieldMap With(FieldMap base, const FieldMap& more) {
 }  // namespace
 
 TEST_F(AnalyzerTest, AiffChunksAndTheirEdges) {
-  // A comment that holds "comm" is also read as a COMM chunk, later and so winning.
+  // In a file searched for its chunks (its sizes break at APPL), a comment that holds "comm"
+  // is also read as a COMM chunk, later and so winning.
   const std::string commInside =
       "Re" + std::string("comm") + "xxxx" + Be16(1) + Be32(0) + Be16(8) + Extended80(22050) + std::string(1, '\0');
   std::vector<Case> cases = {
@@ -51,7 +52,7 @@ TEST_F(AnalyzerTest, AiffChunksAndTheirEdges) {
       {"a comment larger than the rest of the file",
        AiffFile("AIFF", kComm44 + "COMT" + Be32(6) + "note!"),
        With(kStereo44, {{"comment", "ERROR"}})},
-      {"comm inside a comment", AiffFile("AIFF", kComm44 + AiffChunk("COMT", commInside)),
+      {"comm inside a comment", AiffFile("AIFF", kComm44 + "APPL" + Be32(0x7FFFFFF0) + AiffChunk("COMT", commInside)),
        {{"type", "AIFF"}, {"channels", "1 - Mono"}, {"bits", "8 bits"}, {"rate", "22.050 kHz"},
         {"comment", platform::Cp1252ToUtf8(commInside.substr(0, commInside.size() - 1))}}},
       {"a COMM cut off by the end reads zeros", "FORM" + Be32(8) + "AIFFCOMM" + Be32(18),
@@ -156,12 +157,13 @@ TEST_F(AnalyzerTest, AiffCCompressionTypes) {
   }
 }
 
-// The sound data is skipped to the chunk's offset plus its size plus one: the next offset
-// tried for an SSND of size 1000 at offset 54 is 1055.
+// Where a file is searched for its chunks (its sizes break at APPL), the sound data is
+// skipped to the chunk's offset plus its size plus one: the next offset tried for an SSND of
+// size 1000 at offset 54 is 1055.
 TEST_F(AnalyzerTest, AiffSoundDataSkipLandsSevenBytesShortOfItsEnd) {
   for (std::size_t at : {std::size_t{1054}, std::size_t{1055}}) {
     SCOPED_TRACE(at);
-    std::string file = AiffFile("AIFF", kComm44 + AiffChunk("APPL", "applicat"));
+    std::string file = AiffFile("AIFF", kComm44 + "APPL" + Be32(0x7FFFFFF0) + "applicat");
     ASSERT_EQ(file.size(), 54u);
     file += AiffChunk("SSND", Zeros(1000));
     Put(file, at, "(c) " + Be32(3) + "ab!");
@@ -170,11 +172,12 @@ TEST_F(AnalyzerTest, AiffSoundDataSkipLandsSevenBytesShortOfItsEnd) {
   }
 }
 
-// A COMT chunk every 8 bytes, each reaching to the end of the file, and a copyright among
-// them: only the last of each survives.
+// Behind a chunk whose size runs past the end (so that the file is searched), a COMT chunk
+// every 8 bytes, each reaching to the end of the file, and a copyright among them: only the
+// last of each survives.
 TEST_F(AnalyzerTest, AiffTextsOverwrittenManyTimesGiveTheLastOne) {
   auto overlapping = [](std::size_t chunks, const std::string& tail) {
-    std::string file = AiffFile("AIFF", kComm44 + AiffChunk("(c) ", "Me."));
+    std::string file = AiffFile("AIFF", kComm44 + AiffChunk("(c) ", "Me.") + "APPL" + Be32(0x7FFFFFF0));
     const std::size_t length = file.size() + 8 * chunks + 8 + tail.size() + 1;
     for (std::size_t i = 0; i <= chunks; ++i) file += "COMT" + Be32(static_cast<std::uint32_t>(length - file.size() - 8));
     return file + tail + '\0';

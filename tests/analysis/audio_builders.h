@@ -34,6 +34,11 @@ inline std::string Hex(std::string_view text) {
   return out;
 }
 inline std::string Zeros(std::size_t n) { return std::string(n, '\0'); }
+// A RIFF or FORM chunk of odd size with the padding byte that follows it.
+inline std::string Padded(std::string chunk) {
+  if ((chunk.size() - 8) % 2 != 0) chunk += '\0';
+  return chunk;
+}
 inline std::string Join(std::initializer_list<std::string> parts) {
   std::string out;
   for (const std::string& p : parts) out += p;
@@ -129,6 +134,18 @@ inline std::string SilentMp3(std::uint32_t frames) {
   std::string out = first;
   for (std::uint32_t i = 1; i < frames; ++i) out += frame;
   return out;
+}
+// ID3v2 sizes: seven bits a byte.
+inline std::string SyncSafe(std::uint32_t n) {
+  return {static_cast<char>((n >> 21) & 0x7F), static_cast<char>((n >> 14) & 0x7F), static_cast<char>((n >> 7) & 0x7F),
+          static_cast<char>(n & 0x7F)};
+}
+// An ID3v2.3 tag of the frames given, each made by Id3v23Frame.
+inline std::string Id3v23Frame(std::string_view id, std::string_view body) {
+  return std::string(id) + Be32(static_cast<std::uint32_t>(body.size())) + Zeros(2) + std::string(body);
+}
+inline std::string Id3v23Tag(std::string_view frames) {
+  return "ID3" + std::string{3, 0, 0} + SyncSafe(static_cast<std::uint32_t>(frames.size())) + std::string(frames);
 }
 inline std::string Id3v1(std::string_view title, std::string_view artist, std::string_view album,
                          std::string_view year, std::string_view comment, std::uint8_t genre,

@@ -94,6 +94,11 @@ TEST(DurationProbe, BuiltHeaders) {
                                               Le16(22) + Le16(16) + Le32(3) + Le16(1) + Zeros(14)) +
                             RiffChunk("data", Zeros(16000 * 4 / 2))),
        "a.wav", 0.5},
+      {"an extensible fmt cut short inside its sub-format",
+       RiffFile("WAVE", RiffChunk("fmt ", Le16(0xFFFE) + Le16(2) + Le32(16000) + Le32(64000) + Le16(4) + Le16(16) +
+                                              Le16(8) + Le16(16) + Le32(3) + Le16(1)) +
+                            RiffChunk("data", Zeros(16000 * 4 / 2))),
+       "a.wav", std::nullopt},
       {"an encoding left to the backend", RiffFile("WAVE", WaveFmt(0x55, 1, 8000, 0) + RiffChunk("data", Zeros(800))),
        "a.wav", std::nullopt},
       {"no fmt before data", RiffFile("WAVE", RiffChunk("data", Zeros(800))), "a.wav", std::nullopt},
@@ -107,6 +112,24 @@ TEST(DurationProbe, BuiltHeaders) {
        "a.aif", std::nullopt},
       {"AU of unknown data size", AuFile(24, 3, 8000, 1, Zeros(8000)), "a.au", 0.5},
       {"AU of an encoding left to the backend", AuFile(24, 23, 8000, 1, Zeros(800)), "a.au", std::nullopt},
+      // A channel count is a count up to what WAVE's and AIFF's fields hold; beyond it a broken field.
+      {"AU of 100 channels", AuFile(24, 3, 8000, 100, Zeros(16000)), "a.au", 0.01},
+      {"AU of 70000 channels", AuFile(24, 3, 8000, 70000, Zeros(16000)), "a.au", std::nullopt},
+      // AIFF-C whose samples are plain numbers: integers, the offset bytes of "raw ", floats.
+      {"AIFF-C of raw bytes",
+       AiffFile("AIFC", AiffComm(1, 8000, 8, Extended80(8000), std::string("raw \0", 5)) + AiffChunk("SSND", Zeros(8 + 8000))),
+       "a.aifc", 1.0},
+      {"AIFF-C of 32-bit floats",
+       AiffFile("AIFC", AiffComm(2, 4000, 32, Extended80(8000), std::string("fl32\0", 5)) + AiffChunk("SSND", Zeros(8 + 32000))),
+       "a.aifc", 0.5},
+      {"AIFF-C of 64-bit floats",
+       AiffFile("AIFC", AiffComm(1, 2000, 64, Extended80(8000), std::string("FL64\0", 5)) + AiffChunk("SSND", Zeros(8 + 16000))),
+       "a.aifc", 0.25},
+      {"AIFF-C of a compression left to the backend",
+       AiffFile("AIFC", AiffComm(1, 2000, 16, Extended80(8000), std::string("ima4\0", 5)) + AiffChunk("SSND", Zeros(8 + 2000))),
+       "a.aifc", std::nullopt},
+      {"AIFF-C whose COMM lacks its compression type",
+       AiffFile("AIFC", AiffComm(1, 2000, 16, Extended80(8000)) + AiffChunk("SSND", Zeros(8 + 4000))), "a.aifc", std::nullopt},
       {"MIDI through its tempo map", MidiFile(1, 2, 480, tempoTrack + notes), "a.mid", 1.5},
       {"MIDI in frames a second", MidiFile(0, 1, 0xE728, notes), "a.mid", 480.0 / (25 * 40)},
       {"MIDI of format 2 is left to the backend", MidiFile(2, 1, 480, notes), "a.mid", std::nullopt},

@@ -36,9 +36,6 @@ struct Case {
 // AIFF-C compression types with an empty name, padded so that the next chunk starts at an even offset.
 const std::string kNone("NONE\0", 5), kIma4("ima4\0", 5), kSowt("sowt\0", 5);
 
-// A chunk with an odd body and its padding byte.
-std::string PaddedRiffChunk(std::string_view id, std::string_view body) { return RiffChunk(id, body) + '\0'; }
-
 std::string Fmt(std::uint32_t tag, std::uint32_t channels, std::uint32_t rate, std::uint32_t align, std::uint32_t bits) {
   return RiffChunk("fmt ", Le16(tag) + Le16(channels) + Le32(rate) + Le32(rate * align) + Le16(align) + Le16(bits));
 }
@@ -69,10 +66,6 @@ std::string Id3v2(std::uint8_t version, std::uint8_t flags, std::string_view siz
   return "ID3" + std::string{static_cast<char>(version), '\0', static_cast<char>(flags)} + std::string(size4) +
          std::string(body);
 }
-std::string SyncSafe(std::uint32_t n) {
-  return {static_cast<char>((n >> 21) & 0x7F), static_cast<char>((n >> 14) & 0x7F), static_cast<char>((n >> 7) & 0x7F),
-          static_cast<char>(n & 0x7F)};
-}
 
 std::vector<Case> WholeFiles() {
   const std::string mp3 = SilentMp3(3);
@@ -80,7 +73,7 @@ std::vector<Case> WholeFiles() {
   return {
       {"PCM WAVE", "a.wav", PcmWave(0.01), ""},
       {"WAVE with unknown chunks and an odd one padded", "a.wav",
-       RiffFile("WAVE", RiffChunk("bext", Zeros(20)) + kPcm + PaddedRiffChunk("junk", "odd") + kData +
+       RiffFile("WAVE", RiffChunk("bext", Zeros(20)) + kPcm + Padded(RiffChunk("junk", "odd")) + kData +
                             RiffChunk("LIST", "INFO" + InfoText("INAM", "Name"))),
        ""},
       {"WAVE whose last odd chunk lacks its padding byte", "a.wav", RiffFile("WAVE", kPcm + kData + RiffChunk("note", "odd")),
@@ -109,6 +102,8 @@ std::vector<Case> WholeFiles() {
        AiffFile("AIFC", AiffChunk("FVER", Hex("A2805140")) + Comm(1, 16, Extended80(16000), kNone) + kSound), ""},
       {"AIFF-C compressed, of sample size 0", "a.aifc", AiffFile("AIFC", Comm(1, 0, Extended80(22050), kIma4) + kSound),
        ""},
+      {"AIFF-C of 64-bit floats: a float's size is its type's", "a.aifc",
+       AiffFile("AIFC", Comm(1, 64, Extended80(8000), std::string("fl64\0", 5)) + kSound), ""},
       {"AU", "a.au", PcmAu(0.01), ""},
       {"AU of unknown data size, with an annotation", "a.au", AuFile(32, 1, 8000, 1, "note" + Zeros(4) + Zeros(16)), ""},
       {"AU of 27 (a-law)", "a.au", AuFile(24, 27, 8000, 2, Zeros(16)), ""},
@@ -211,6 +206,8 @@ std::vector<Case> BrokenFiles() {
        "sample rate of 8e+06 Hz cannot be"},
       {"sample size 0", "a.aif", AiffFile("AIFF", Comm(1, 0, Extended80(8000)) + kSound), "sample size of 0 bits cannot be"},
       {"uncompressed AIFF-C of 33 bits", "a.aifc", AiffFile("AIFC", Comm(1, 33, Extended80(8000), kSowt) + kSound),
+       "sample size of 33 bits cannot be"},
+      {"AIFF-C of raw bytes of 33 bits", "a.aifc", AiffFile("AIFC", Comm(1, 33, Extended80(8000), std::string("raw \0", 5)) + kSound),
        "sample size of 33 bits cannot be"},
       {"SSND past the end", "a.aif", AiffFile("AIFF", Comm(1, 16, Extended80(8000)) + "SSND" + Be32(1000) + Zeros(16)),
        "SSND chunk runs past the end of the file"},

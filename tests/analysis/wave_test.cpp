@@ -58,13 +58,7 @@ TEST_F(AnalyzerTest, WaveChunksAndTheirEdges) {
        {{"type", "WAVE"}, {"encoding", "Unknown"}, {"channels", " 0"}, {"rate", "0 kHz"}, {"bits", "0 bits"}}},
       {"an identifier in the last four bytes is not found", RiffFile("WAVE", fmt + "xICMT"), kPcmStereo},
       {"one in the five bytes before is", RiffFile("WAVE", fmt + "ICMTx"), With(kPcmStereo, {{"comment", "ERROR"}})},
-      {"data in a comment is taken as a data chunk",
-       RiffFile("WAVE", fmt + InfoText("ICMT", "Some data here") + InfoText("INAM", "lost")),
-       With(kPcmStereo, {{"comment", "Some data here"}})},
-      {"the scan goes on seven bytes before a data chunk's end",
-       RiffFile("WAVE", fmt + "data" + Le32(8) + std::string("\0INAM\x03\0\0", 8) + std::string("\0Hi\0", 4)),
-       With(kPcmStereo, {{"name", "Hi"}})},
-      {"and not eight", RiffFile("WAVE", fmt + "data" + Le32(8) + "INAM" + Le32(3) + std::string("Hi\0", 3)),
+      {"sound data's last eight bytes are not tried", RiffFile("WAVE", fmt + "data" + Le32(8) + "INAM" + Le32(3) + std::string("Hi\0", 3)),
        kPcmStereo},
       {"a chunk found again is read again", RiffFile("WAVE", WaveFmt(7, 1, 8000, 8) + fmt), kPcmStereo},
       {"a failed second format chunk keeps what the first gave after it",
@@ -105,10 +99,11 @@ TEST_F(AnalyzerTest, WaveNumbersBecomeTexts) {
 
 namespace {
 
-// A format chunk and `before`, then an ICMT chunk every 8 bytes, each reaching to the end of
-// the file, and a last one whose text is `tail` (the file's last bytes but its zero byte).
+// A format chunk and `before`, a chunk whose size runs past the end of the file, then an ICMT
+// chunk every 8 bytes, each reaching to the end of the file, and a last one whose text is
+// `tail` (the file's last bytes but its zero byte).
 std::string OverlappingComments(std::size_t chunks, const std::string& tail, const std::string& before = {}) {
-  std::string file = RiffFile("WAVE", WaveFmt(1, 2, 44100, 16) + before);
+  std::string file = RiffFile("WAVE", WaveFmt(1, 2, 44100, 16) + before + "junk" + Le32(0x7FFFFFF0));
   const std::size_t length = file.size() + 8 * chunks + 8 + tail.size() + 1;
   for (std::size_t i = 0; i <= chunks; ++i) file += "ICMT" + Le32(static_cast<std::uint32_t>(length - file.size() - 8));
   return file + tail + '\0';
@@ -116,7 +111,8 @@ std::string OverlappingComments(std::size_t chunks, const std::string& tail, con
 
 }  // namespace
 
-// Each text chunk is overwritten by the next; only the last one's text is the field.
+// A file whose sizes break is searched for its chunks: each text chunk is overwritten by the
+// next, and only the last one's text is the field.
 TEST_F(AnalyzerTest, WaveTextsOverwrittenManyTimesGiveTheLastOne) {
   const std::string title = InfoText("INAM", "Title");
   const std::vector<Case> cases = {

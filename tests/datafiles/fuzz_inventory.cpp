@@ -32,6 +32,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   Check(paths == whole, "the same lines and paths whether 4 or 22 fields are read");
+  {
+    // Read a few bytes at a time, the file gives the lines it gives read whole.
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    datafiles::InventoryReader pieces(Files().gInventoryFile, 1 + size % 7);
+    datafiles::InventoryReader all = datafiles::InventoryReader::Over(bytes);
+    datafiles::InventoryLine a, b;
+    for (;;) {
+      const bool more = pieces.Next(a);
+      Check(more == all.Next(b), "as many lines read in pieces as read whole");
+      if (!more) break;
+      Check(a == b, "the same fields read in pieces as read whole");
+      Check(pieces.StoredLineWithEnd() == all.StoredLineWithEnd(), "the same stored line read in pieces as read whole");
+    }
+  }
   std::vector<bool> found = datafiles::FindPathsInInventory(Files().gInventoryFile, paths);
   for (bool f : found) Check(f, "every path read is found");
 

@@ -113,8 +113,8 @@ TEST_F(HostileTexts, InventoryDatGivesBackEveryPathWhetherReadWholeOrByItsPath) 
     paths.push_back("C:\\x\\n." + text);
   }
   paths.push_back("C:\\x\\a,b.wav");  // the other file of "a»b.wav"
-  std::vector<std::vector<std::string>> lists(2);
-  lists[1] = paths;
+  std::vector<datafiles::PathList> lists(2);
+  for (const std::string& path : paths) lists[1].push_back(path);
   ASSERT_EQ(WriteInventoryFile(files, lists, 0, nullptr), 0);
 
   for (int fields : {4, InventoryLine::kFieldCount}) {

@@ -74,7 +74,7 @@ class InventoryPathTest : public InventoryFilesTest, public ::testing::WithParam
 
 TEST_P(InventoryPathTest, IsStoredInFourFieldsAndReadBackToTheSamePath) {
   const PathCase& c = GetParam();
-  std::vector<std::vector<std::string>> lists(2);
+  std::vector<datafiles::PathList> lists(2);
   lists[1] = {c.path};
   ASSERT_EQ(datafiles::WriteInventoryFile(files, lists, 0, nullptr), 0);
   EXPECT_EQ(Get(files.gInventoryFile), std::string(c.stored) + kEmptyAnalysis + "\r\n");
@@ -166,7 +166,7 @@ TEST(InventoryLine, ShortLinesReadWithEmptyFieldsAndExtraFieldsAreIgnored) {
 
 TEST_F(InventoryFilesTest, WriterTakesTheDrivesInOrderEmptiesTheListsAndLeavesTheFileReadOnly) {
   Put(files.gInventoryFile, "old content\r\n");
-  std::vector<std::vector<std::string>> lists(4);
+  std::vector<datafiles::PathList> lists(4);
   lists[0] = {"C:\\not\\written.wav"};
   lists[1] = {"C:\\b.wav", "C:\\a.mid"};
   lists[3] = {"D:\\Lists\\party.m3u"};
@@ -187,6 +187,57 @@ TEST_F(InventoryFilesTest, ReaderTakesLineEndsOfAnyKindAndSkipsEmptyLines) {
   EXPECT_EQ(paths, (std::vector<std::string>{"C:\\a.wav", "C:\\b.wav", "C:\\c.wav"}));
 }
 
+// Every piece size puts the pieces' edges elsewhere: inside a CR LF, between the quotes of a
+// doubled one, inside a quoted line break, within a line longer than the piece.
+TEST_F(InventoryFilesTest, ReadInPiecesOfAnySizeTheLinesAreThoseOfTheWholeFile) {
+  const std::string bytes = Line("C:", "\\Music\\", "a", "wav") + "\r\n\n" +
+                            "C:,\\x\\,\"say \"\"hi\"\"\",wav,\"two\r\nlines\",,\"\"\r\n" + "D:,\\y\\,b,mp3\r" +
+                            "C:,\\z\\,\"unclosed,wav\n" + "C:,\\" + std::string(300, 'n') + "\\,long,au\r\n" +
+                            "C:,\\,last,snd";
+  Put(files.gInventoryFile, bytes);
+  std::vector<InventoryLine> whole;
+  std::vector<std::string> stored;
+  {
+    datafiles::InventoryReader reader = datafiles::InventoryReader::Over(bytes);
+    InventoryLine line;
+    while (reader.Next(line)) {
+      whole.push_back(line);
+      stored.emplace_back(reader.StoredLineWithEnd());
+    }
+  }
+  ASSERT_EQ(whole.size(), 6u);
+  EXPECT_EQ(whole[1].gInvFileName, "say \"hi\"");
+  EXPECT_EQ(whole[1].gInvFileType, "two\r\nlines");
+  EXPECT_EQ(whole[5].FullPath(), "C:\\last.snd");
+  for (std::size_t piece = 1; piece <= bytes.size() + 1; ++piece) {
+    datafiles::InventoryReader reader(files.gInventoryFile, piece);
+    InventoryLine line;
+    std::size_t n = 0;
+    while (reader.Next(line)) {
+      ASSERT_LT(n, whole.size()) << "pieces of " << piece;
+      EXPECT_EQ(line, whole[n]) << "line " << n << ", pieces of " << piece;
+      EXPECT_EQ(reader.StoredLineWithEnd(), stored[n]) << "line " << n << ", pieces of " << piece;
+      ++n;
+    }
+    EXPECT_EQ(n, whole.size()) << "pieces of " << piece;
+  }
+}
+
+TEST_F(InventoryFilesTest, ReaderTellsAMissingFileFromAMissingFolder) {
+  auto errorOf = [](const std::string& file) -> std::int32_t {
+    try {
+      datafiles::InventoryReader reader(file);
+    } catch (const platform::VbError& e) {
+      return e.number();
+    }
+    return platform::errNone;
+  };
+  EXPECT_EQ(errorOf("C:\\data\\missing.dat"), platform::errFileNotFound);
+  EXPECT_EQ(errorOf("C:\\gone\\inventory.dat"), platform::errPathNotFound);
+  EXPECT_EQ(errorOf("Q:\\data\\inventory.dat"), platform::errPathNotFound);
+  EXPECT_EQ(errorOf("C:\\data"), platform::errFileNotFound) << "a folder is no file";
+}
+
 TEST_F(InventoryFilesTest, FindsWhichPathsStandInTheInventoryInOnePass) {
   Put(files.gInventoryFile, Line("C:", "\\Music\\", "a", "wav") + Line("D:", "\\Rock\xC2\xBB Pop\\", "b", "mp3"));
   auto found = datafiles::FindPathsInInventory(
@@ -198,7 +249,7 @@ TEST_F(InventoryFilesTest, AFullWriteThatFailsPartWayLeavesTheOldFilesIntact) {
   const std::string oldInventory = Line("C:", "\\", "old", "wav");
   Put(files.gInventoryFile, oldInventory);
   Put(files.gInvSumFile, TwoDriveSummary());
-  std::vector<std::vector<std::string>> lists(2);
+  std::vector<datafiles::PathList> lists(2);
   for (int i = 0; i < 5000; ++i) lists[1].push_back("C:\\Music\\file" + std::to_string(i) + ".wav");
 
   platform::InjectWriteFailureAfter(70000);
@@ -275,7 +326,7 @@ TEST_F(InventoryFilesTest, WithHeaderAnalysisEveryLineCarriesTheAnalysersTextsAn
   expected += "\r\n";
 
   RecordingPlayer player;
-  std::vector<std::vector<std::string>> lists(2);
+  std::vector<datafiles::PathList> lists(2);
   lists[1] = {"C:\\Music\\take.wav"};
   ASSERT_EQ(datafiles::WriteInventoryFile(files, lists, 1, &player), 0);
   EXPECT_EQ(Get(files.gInventoryFile), expected);

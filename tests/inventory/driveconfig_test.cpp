@@ -56,14 +56,14 @@ TEST(ReadDriveConfiguration, NumbersTheDrivesInListOrderWithTheirIcons) {
   facts.types = {{'A', platform::kDriveRemovable}, {'C', platform::kDriveFixed}, {'D', platform::kDriveCdrom},
                  {'E', platform::kDriveRemovable}};
   DriveConfiguration config;
-  config.gDriveFileLists = std::vector<std::vector<std::string>>(9, {"kept"});
+  config.gDriveFileLists = std::vector<datafiles::PathList>(9, datafiles::PathList{"kept"});
   inventory::ReadDriveConfiguration(config, "a:\\\0C:\\\0D:\\\0E:\\\0\0"s, facts);
   EXPECT_EQ(config.gDriveCount, 4);
   EXPECT_EQ(config.gDriveLetters, (std::vector<std::string>{"", "A:", "C:", "D:", "E:", ""}));
   EXPECT_EQ(config.gDriveIcons, (std::vector<std::int32_t>{0, 105, 104, 102, 104, 0}));
   EXPECT_EQ(facts.asked, "A: C: D: E: ") << "the two-character name is the root asked about";
   ASSERT_EQ(config.gDriveFileLists.size(), 6u);
-  EXPECT_EQ(config.gDriveFileLists[1], std::vector<std::string>{"kept"}) << "resized, contents kept";
+  EXPECT_EQ(config.gDriveFileLists[1], datafiles::PathList{"kept"}) << "resized, contents kept";
 }
 
 TEST(ReadDriveConfiguration, EndsOnAnEmptyOrUnterminatedListAndAtTwentySixDrives) {

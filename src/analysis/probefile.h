@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace analysis {
+
+// What a media player asks of a file before it plays it, from one opening of the file and one
+// reading of its header: the structure check's fault (StructureFault) and the playing time the
+// header gives (ProbeDurationHost), each exactly as those give it.
+struct PlayProbe {
+  std::string fault;               // empty: nothing keeps the file from the backend
+  std::optional<double> duration;  // seconds
+};
+
+PlayProbe ProbeFile(const std::string& hostPath);
+
+// The same for a file's bytes held in memory; `name` is its file name.
+PlayProbe ProbeFileBytes(std::string_view bytes, std::string_view name);
+
+}  // namespace analysis
