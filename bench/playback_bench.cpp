@@ -49,8 +49,7 @@
 #include <thread>
 #include <vector>
 
-#include "analysis/durationprobe.h"
-#include "analysis/structurecheck.h"
+#include "analysis/probefile.h"
 #include "datafiles/prefs.h"
 #include "mainwindow/frmLauncher.h"
 #include "platform/core/msgbox.h"
@@ -570,7 +569,7 @@ int main(int argc, char** argv) {
   platform::SetMessageBoxes(&boxes);
   platform::QtPrinter printer;
   platform::SetPrinter(&printer);
-  platform::QtMediaPlayer player{analysis::ProbeDurationHost, analysis::StructureFault};
+  platform::QtMediaPlayer player{analysis::ProbeFile};
 
   ProgramState state;
   state.decl.gAppPath = "C:\\app\\";

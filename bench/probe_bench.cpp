@@ -153,7 +153,7 @@ void Run(int argc, char** argv) {
 #if defined(TOLVAN_PROBE_BENCH_QT)
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QCoreApplication app(argc, argv);
-  platform::QtMediaPlayer player{analysis::ProbeDurationHost, analysis::StructureFault};  // as the playlist's
+  platform::QtMediaPlayer player{analysis::ProbeFile};  // as the playlist's
   const double playerMs = MedianMs([&] {
     for (const std::string& path : dosPaths) {
       player.SetFileName(path);

@@ -4,15 +4,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/mediaplayer.h"
+
 namespace analysis {
 
 // What a media player asks of a file before it plays it, from one opening of the file and one
 // reading of its header: the structure check's fault (StructureFault) and the playing time the
 // header gives (ProbeDurationHost), each exactly as those give it.
-struct PlayProbe {
-  std::string fault;               // empty: nothing keeps the file from the backend
-  std::optional<double> duration;  // seconds
-};
+using PlayProbe = platform::PlayableFile;
 
 PlayProbe ProbeFile(const std::string& hostPath);
 

@@ -3,8 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "analysis/durationprobe.h"
-#include "analysis/structurecheck.h"
+#include "analysis/probefile.h"
 #include "main/startup.h"
 #include "platform/core/drives.h"
 #include "platform/core/msgbox.h"
@@ -39,7 +38,7 @@ struct ProgramServices::Services {
   platform::HostProgramStarter starter;
   platform::QtFileDialogs dialogs;
   platform::QtPrinter printer;
-  platform::QtMediaPlayer player{analysis::ProbeDurationHost, analysis::StructureFault};  // the main window's mpPlayer
+  platform::QtMediaPlayer player{analysis::ProbeFile};  // the main window's mpPlayer
 };
 
 ProgramServices::ProgramServices() : services_(std::make_unique<Services>()) {

@@ -594,3 +594,33 @@ TEST(QtMediaPlayerCheck, AFileTheCheckRefusesNeverReachesTheBackend) {
   EXPECT_EQ(player.BackendLoads(), 1);
   player.Stop();
 }
+
+// The program's examination opens a file once for the check and the duration both.
+TEST(QtMediaPlayerCheck, OneExaminationServesTheCheckAndTheDuration) {
+  testing_support::TempDrives drives{"C"};
+  drives.Write("C:\\whole.wav", PcmWave(0.5));
+  drives.Write("C:\\broken.wav", PcmWave(0.5));
+  std::vector<std::string> examined;
+  platform::QtMediaPlayer player([&](const std::string& host) {
+    examined.push_back(host);
+    platform::PlayableFile file;
+    if (host.find("broken") != std::string::npos) {
+      file.fault = "a chunk runs past the end";
+      file.duration = 0.5;  // a fault outweighs whatever else was read
+    } else {
+      file.duration = 7.25;
+    }
+    return file;
+  });
+  player.SetFileName("C:\\whole.wav");
+  player.Stop();
+  EXPECT_EQ(player.Duration(), 7.25);
+  player.Play();
+  EXPECT_EQ(player.PlayState(), MediaPlayer::Playing);
+  player.Stop();
+  player.SetFileName("C:\\broken.wav");
+  EXPECT_EQ(player.Duration(), 0.0);
+  EXPECT_THROW(player.Play(), platform::VbError);
+  EXPECT_EQ(examined, (std::vector<std::string>{drives.Host("C:\\whole.wav"), drives.Host("C:\\broken.wav")}));
+  EXPECT_EQ(player.BackendLoads(), 1);
+}

@@ -12,9 +12,16 @@ namespace platform {
 using DurationProbe = std::function<std::optional<double>(const std::string& hostPath)>;
 
 // Why the file at a host path must not be handed to the media backend (a structure our own
-// readers find impossible); empty when it may. The program hands the player the one that
-// reads audio headers.
+// readers find impossible); empty when it may.
 using StructureCheck = std::function<std::string(const std::string& hostPath)>;
+
+// Both of the above from one opening of the file: what a player asks of a file before it
+// plays it. The program hands the player the one that reads audio headers.
+struct PlayableFile {
+  std::string fault;               // empty: nothing keeps the file from the backend
+  std::optional<double> duration;  // seconds; none when the headers do not settle it
+};
+using FileExaminer = std::function<PlayableFile(const std::string& hostPath)>;
 
 // The media player control: one file at a time, positions and lengths in seconds, the volume
 // in hundredths of a decibel (0 full, -5000 quietest).

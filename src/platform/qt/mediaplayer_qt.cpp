@@ -35,8 +35,15 @@ float LinearVolume(long hundredthsOfDb) { return static_cast<float>(std::pow(10.
 
 }  // namespace
 
+QtMediaPlayer::QtMediaPlayer(FileExaminer examine) : examine_(std::move(examine)) {}
+
 QtMediaPlayer::QtMediaPlayer(DurationProbe probe, StructureCheck check)
-    : probe_(std::move(probe)), check_(std::move(check)) {}
+    : examine_([probe = std::move(probe), check = std::move(check)](const std::string& host) {
+        PlayableFile file;
+        if (check) file.fault = check(host);
+        if (file.fault.empty() && probe) file.duration = probe(host);
+        return file;
+      }) {}
 
 QtMediaPlayer::~QtMediaPlayer() = default;  // ends the backend's hosts at once
 
@@ -70,22 +77,18 @@ MediaHost& QtMediaPlayer::Backend() {
   return *player_;
 }
 
-bool QtMediaPlayer::StructureFaulty() {
-  if (!faulty_) {
+const PlayableFile& QtMediaPlayer::Examined() {
+  if (!examined_) {
     const std::string host = HostPathOf(fileName_);
-    faulty_ = check_ && !host.empty() && !check_(host).empty();
+    examined_ = examine_ && !host.empty() ? examine_(host) : PlayableFile{};
+    if (!examined_->fault.empty()) examined_->duration.reset();
   }
-  return *faulty_;
+  return *examined_;
 }
 
-bool QtMediaPlayer::HeaderDuration() {
-  if (!probed_) {
-    probed_ = true;
-    const std::string host = HostPathOf(fileName_);
-    if (!host.empty() && probe_ && !StructureFaulty()) headerDuration_ = probe_(host);
-  }
-  return headerDuration_.has_value();
-}
+bool QtMediaPlayer::StructureFaulty() { return !Examined().fault.empty(); }
+
+bool QtMediaPlayer::HeaderDuration() { return Examined().duration.has_value(); }
 
 template <typename Done>
 void QtMediaPlayer::WaitFor(Done done, int ms) {
@@ -119,9 +122,7 @@ void QtMediaPlayer::SetFileName(const std::string& dosPath) {
   // The old file goes quiet now.
   if (player_ && player_->playback() != MediaHost::Playback::Stopped) player_->stop();
   fileName_ = dosPath;
-  probed_ = false;
-  headerDuration_.reset();
-  faulty_.reset();
+  examined_.reset();
   duration_ = 0;
   heldPosition_ = 0;
   atEnd_ = false;
@@ -192,7 +193,7 @@ void QtMediaPlayer::EnsureLoaded() {
   if (HoldsUnchanged(host, stamp)) {
     // Loading it again would start a new backend and find the type again: it plays again
     // from its start in the one that holds it.
-    duration_ = HeaderDuration() ? *headerDuration_ : std::max<qint64>(player_->duration(), 0) / 1000.0;
+    duration_ = HeaderDuration() ? *Examined().duration : std::max<qint64>(player_->duration(), 0) / 1000.0;
     load_ = Load::Loaded;
     if (startWhenLoaded_) StartPlaying();
     return;
@@ -215,7 +216,7 @@ void QtMediaPlayer::EnsureLoaded() {
       return;
     }
   }
-  duration_ = headerDuration_ ? *headerDuration_ : std::max<qint64>(player_->duration(), 0) / 1000.0;
+  duration_ = HeaderDuration() ? *Examined().duration : std::max<qint64>(player_->duration(), 0) / 1000.0;
   load_ = Load::Loaded;
   sourceHost_ = host;
   sourceStamp_ = stamp;
@@ -228,7 +229,7 @@ double QtMediaPlayer::BackendPosition() const {
 }
 
 double QtMediaPlayer::Duration() {
-  if (load_ == Load::Pending && !startWhenLoaded_ && HeaderDuration()) return *headerDuration_;
+  if (load_ == Load::Pending && !startWhenLoaded_ && HeaderDuration()) return *Examined().duration;
   EnsureLoaded();
   if (load_ != Load::Loaded) return 0;
   if (duration_ <= 0 && player_->duration() > 0) duration_ = player_->duration() / 1000.0;
@@ -252,7 +253,7 @@ double QtMediaPlayer::CurrentPosition() {
 void QtMediaPlayer::SetCurrentPosition(double seconds) {
   EndWaits();
   if (load_ == Load::Pending && !startWhenLoaded_ && HeaderDuration()) {
-    heldPosition_ = std::clamp(seconds, 0.0, *headerDuration_);  // taken up when the file plays
+    heldPosition_ = std::clamp(seconds, 0.0, *Examined().duration);  // taken up when the file plays
     return;
   }
   EnsureLoaded();

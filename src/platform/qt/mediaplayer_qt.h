@@ -35,9 +35,10 @@ class QtMediaPlayer : public MediaPlayer {
  public:
   static constexpr int kLoadTimeoutMs = 5000;
 
-  // `probe` reads a file's duration from its headers; an empty one leaves every duration to
-  // the backend. `check` tells a file the backend must not be given; an empty one lets every
-  // file through.
+  // `examine` tells a file the backend must not be given and reads its duration from its
+  // headers; an empty one lets every file through and leaves every duration to the backend.
+  explicit QtMediaPlayer(FileExaminer examine);
+  // The same from a probe and a check of their own, either of which may be empty.
   explicit QtMediaPlayer(DurationProbe probe, StructureCheck check = {});
   ~QtMediaPlayer() override;
   QtMediaPlayer(const QtMediaPlayer&) = delete;
@@ -85,10 +86,12 @@ class QtMediaPlayer : public MediaPlayer {
   void TakeBackendFailure();
   bool BackendFailed() const;
   MediaHost& Backend();
-  // Whether the file's headers give its duration (probed once per file name); never for a
-  // file whose structure is impossible.
+  // What the examination says of the file (asked once per file name).
+  const PlayableFile& Examined();
+  // Whether the file's headers give its duration; never for a file whose structure is
+  // impossible.
   bool HeaderDuration();
-  // Whether the check finds the file's structure impossible (checked once per file name).
+  // Whether the examination finds the file's structure impossible.
   bool StructureFaulty();
   // Waits until `done` holds or `ms` have passed, handling all but user input meanwhile.
   template <typename Done>
@@ -107,11 +110,8 @@ class QtMediaPlayer : public MediaPlayer {
   bool autoStart_ = false;
   bool loading_ = false;
   long volume_ = 0;
-  DurationProbe probe_;
-  StructureCheck check_;
-  bool probed_ = false;
-  std::optional<double> headerDuration_;
-  std::optional<bool> faulty_;
+  FileExaminer examine_;
+  std::optional<PlayableFile> examined_;
   int backendLoads_ = 0;
   // The furthest position read in this playback: the backend's reports may set it back by
   // the few milliseconds it took them to arrive.

@@ -17,8 +17,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/durationprobe.h"
-#include "analysis/structurecheck.h"
+#include "analysis/probefile.h"
 #include "pane/databasepane.h"
 #include "windows/drops.h"
 #include "windows/eventhook.h"
@@ -100,7 +99,7 @@ frmPlaylist::frmPlaylist(PlaylistEditor& editor, platform::MediaPlayer* player, 
     : CaptionlessWindow("Tolvan Playlist Editor", kWindowWidth, kWindowHeight, parent), editor_(editor) {
   mpPlaylist = player;
   if (!mpPlaylist) {
-    ownPlayer_ = std::make_unique<platform::QtMediaPlayer>(analysis::ProbeDurationHost, analysis::StructureFault);
+    ownPlayer_ = std::make_unique<platform::QtMediaPlayer>(analysis::ProbeFile);
     mpPlaylist = ownPlayer_.get();
   }
   setAttribute(Qt::WA_DeleteOnClose, false);
