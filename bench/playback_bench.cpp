@@ -16,7 +16,10 @@
 // start, no key kept waiting longer than a frame (16.7 ms), the loop's CPU within 1.2 x and
 // the memory within 1.5 x the bare backend's, idle under 2 % of a core.
 //
-//   xvfb-run -a build/bench/playback_bench [seconds of each loop phase, default 30]
+//   xvfb-run -a build/bench/playback_bench [seconds of each loop, default 20] [rounds, default 3]
+//
+// The CPU and memory figures come in rounds, each the bare backend and then the program's
+// loop, so that both share the machine's moments; their medians are judged.
 //
 // The run fails (exit status 1) when the recording does not hear what played, a preset did not
 // loop, or a message box came up.
@@ -116,9 +119,10 @@ std::string Wave(int seconds) {
   return wav + data;
 }
 
-// Half-second notes, one after the other from the first tick, at the default tempo.
+// Half-second notes of an organ, which sounds while a key is held, one after the other from
+// the first tick, at the default tempo.
 std::string Tune(int seconds) {
-  std::string events;
+  std::string events = std::string("\x00\xC0\x13", 3);  // program 20, the church organ
   for (int n = 0; n < seconds * 2; ++n) {
     const char note = static_cast<char>(60 + (n % 8));
     events += std::string("\x00\x90", 2) + note + '\x70';   // on at once
@@ -321,49 +325,59 @@ class NotedBoxes : public platform::MessageBoxService {
   std::vector<std::string> shown;
 };
 
+// Each type has two presets of two files alike, pressed in turn: each press loads its file
+// afresh, as a press of another preset does.
 struct Type {
   const char* name;
-  const char* file;  // on drive C:
-  int preset;
+  const char* file;   // on drive C:
+  const char* other;  // a copy of it
+  int preset;         // file's; other's is preset + 3
 };
-constexpr Type kTypes[] = {{"WAV", "tone.wav", 1}, {"MP3", "tone.mp3", 2}, {"MIDI", "tune.mid", 3}};
+constexpr Type kTypes[] = {{"WAV", "tone.wav", "tone2.wav", 1},
+                           {"MP3", "tone.mp3", "tone2.mp3", 2},
+                           {"MIDI", "tune.mid", "tune2.mid", 3}};
 
 struct Figures {
   std::vector<double> keyToSoundMs, bareStartMs;
-  double longestInputWaitMs = 0;
-  double loopCpu = 0, bareCpu = 0;  // % of one core
-  double hostsMb = 0, bareMb = 0;
-  std::vector<double> inputWaitsMs;                 // each press's longest
-  std::vector<std::pair<double, std::string>> threads;  // the loop's CPU by thread, % of one core
-  std::vector<double> hostsEachMb;
+  std::vector<double> inputWaitsMs;      // each press's longest
+  std::vector<double> loopCpu, bareCpu;  // % of one core, a figure a round
+  std::vector<double> hostsMb, bareMb;
+  std::vector<std::pair<double, std::string>> threads;  // the last round's loop by thread
+  std::vector<double> hostsEachMb;                        // the last round's hosts
 };
 
 // The run, on a thread of its own: it presses keys at the X server and reads the recording
 // while the window plays on the main thread.
 class Run {
  public:
-  Run(frmLauncher& window, SoundServer& sound, XKeys& keys, InputProbe& probe, const fs::path& root, int loopSeconds)
-      : window_(window), sound_(sound), keys_(keys), probe_(probe), root_(root), loopSeconds_(loopSeconds) {}
+  Run(frmLauncher& window, SoundServer& sound, XKeys& keys, InputProbe& probe, const fs::path& root, int loopSeconds,
+      int rounds)
+      : window_(window), sound_(sound), keys_(keys), probe_(probe), root_(root), loopSeconds_(loopSeconds),
+        rounds_(rounds) {}
 
   void Go() {
     idleCpu_ = MeasureIdle();
+    idleInputWaitMs_ = ProbeInput([] { Sleep(2000); });
     for (const Type& type : kTypes) {
       Figures& f = figures_[type.name];
       const std::string path = (root_ / type.file).string();
       for (int i = 0; i < kPresses; ++i) {
         const double bare = BareStart(path);
         if (bare >= 0) f.bareStartMs.push_back(bare);
-        const double key = KeyToSound(type, f);
+        const double key = KeyToSound(type, type.preset + (i % 2) * 3, f);
         if (key >= 0) f.keyToSoundMs.push_back(key);
       }
-      BareSteady(path, f);
-      Loop(type, f);
+      for (int round = 0; round < rounds_; ++round) {
+        BareSteady(path, f);
+        Loop(type, f);
+      }
     }
     Gui([] { QApplication::exit(0); });
   }
 
   std::map<std::string, Figures> figures_;
   double idleCpu_ = 0;
+  double idleInputWaitMs_ = 0;
   std::vector<std::string> failures_;
 
  private:
@@ -434,9 +448,9 @@ class Run {
     return ms;
   }
 
-  double KeyToSound(const Type& type, Figures& f) {
-    AwaitSilence();
-    // The probe keys: from a little before the press to well after the sound came.
+  // The longest any of the probe keys waited while `during` ran: they go from a little
+  // before it to a little after.
+  double ProbeInput(const std::function<void()>& during) {
     std::atomic<bool> probing{true};
     std::thread prober([&] {
       while (probing) {
@@ -445,17 +459,25 @@ class Run {
         Sleep(4);
       }
     });
+    const auto from = Clock::now();
     Sleep(100);
-    const auto pressed = Clock::now();
-    keys_.FunctionKey(type.preset);
-    const double ms = FirstSoundAfter(pressed, 5000);
+    during();
     Sleep(300);
     probing = false;
     prober.join();
     Sleep(100);
-    const double wait = probe_.LongestWaitSince(pressed - std::chrono::milliseconds(100));
+    return probe_.LongestWaitSince(from);
+  }
+
+  double KeyToSound(const Type& type, int preset, Figures& f) {
+    AwaitSilence();
+    double ms = -1;
+    const double wait = ProbeInput([&] {
+      const auto pressed = Clock::now();
+      keys_.FunctionKey(preset);
+      ms = FirstSoundAfter(pressed, 5000);
+    });
     if (wait < 0) failures_.push_back(std::string("a key sent while ") + type.name + " started was never taken");
-    f.longestInputWaitMs = std::max(f.longestInputWaitMs, wait);
     f.inputWaitsMs.push_back(wait);
     if (ms < 0) failures_.push_back(std::string("the preset of ") + type.name + " was never heard");
     StopAndReset();
@@ -470,9 +492,9 @@ class Run {
     const double cpu0 = ProcessCpu(pid);
     const auto t0 = Clock::now();
     Sleep((kFileSeconds - 3) * 500);
-    f.bareMb = ResidentMb(pid);
+    f.bareMb.push_back(ResidentMb(pid));
     Sleep((kFileSeconds - 3) * 500);
-    f.bareCpu = 100.0 * (ProcessCpu(pid) - cpu0) / (MsBetween(t0, Clock::now()) / 1000);
+    f.bareCpu.push_back(100.0 * (ProcessCpu(pid) - cpu0) / (MsBetween(t0, Clock::now()) / 1000));
     ::waitpid(pid, nullptr, 0);
   }
 
@@ -480,8 +502,7 @@ class Run {
   // the recording's silences.
   void Loop(const Type& type, Figures& f) {
     AwaitSilence();
-    std::fprintf(stderr, "%s loops\n", type.name);
-    keys_.FunctionKey(type.preset);
+      keys_.FunctionKey(type.preset);
     Sleep(1000);
     if (Status() != "Looping") failures_.push_back(std::string("the preset of ") + type.name + " does not loop");
     const std::map<std::string, double> threads0 = ProgramThreads();
@@ -490,14 +511,16 @@ class Run {
     const auto heardFrom = MsBetween(sound_.RecordingStart(), t0);
     Sleep(kFileSeconds * 500);
     double mb = 0;
+    f.hostsEachMb.clear();
     for (pid_t host : Hosts()) {
       f.hostsEachMb.push_back(ResidentMb(host));
       mb += f.hostsEachMb.back();
     }
-    f.hostsMb = mb;
+    f.hostsMb.push_back(mb);
     Sleep(loopSeconds_ * 1000 - kFileSeconds * 500);
     const double wall = MsBetween(t0, Clock::now()) / 1000;
-    f.loopCpu = 100.0 * (ProgramCpu() - cpu0) / wall;
+    f.loopCpu.push_back(100.0 * (ProgramCpu() - cpu0) / wall);
+    f.threads.clear();
     for (const auto& [name, seconds] : ProgramThreads()) {
       const auto before = threads0.find(name);
       const double used = seconds - (before == threads0.end() ? 0 : before->second);
@@ -520,12 +543,14 @@ class Run {
   InputProbe& probe_;
   fs::path root_;
   int loopSeconds_;
+  int rounds_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int loopSeconds = argc > 1 ? std::max(12, std::atoi(argv[1])) : 30;
+  const int loopSeconds = argc > 1 ? std::max(12, std::atoi(argv[1])) : 20;
+  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
   const fs::path root = fs::temp_directory_path() / ("tolvan-playback-" + std::to_string(::getpid()));
   struct RemoveRoot {
     fs::path root;
@@ -545,6 +570,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the MP3 could not be made (lamemp3enc)\n");
     return 1;
   }
+  for (const Type& type : kTypes) fs::copy_file(root / type.file, root / type.other);
   ::setenv("TOLVAN_DRIVES", ("C=" + root.string()).c_str(), 1);
 
   QApplication app(argc, argv);
@@ -577,9 +603,11 @@ int main(int argc, char** argv) {
   state.decl.gRebuildInventory = true;  // the first view builds the inventory without asking
   datafiles::Presets presets;
   for (const Type& type : kTypes) {
-    presets.gPresetCaptions[type.preset - 1] = type.name;
-    presets.gPresetPaths[type.preset - 1] = std::string("C:\\") + type.file;
-    presets.gPresetLoop[type.preset - 1] = "True";
+    for (const auto& [preset, file] : {std::pair{type.preset, type.file}, std::pair{type.preset + 3, type.other}}) {
+      presets.gPresetCaptions[preset - 1] = type.name;
+      presets.gPresetPaths[preset - 1] = std::string("C:\\") + file;
+      presets.gPresetLoop[preset - 1] = "True";
+    }
   }
   datafilesteps::SavePreferences(state.decl.files, datafiles::Preferences());
   datafilesteps::SaveTapdeckPresets(state.decl.files, presets);
@@ -589,35 +617,46 @@ int main(int argc, char** argv) {
   window.show();
   window.activateWindow();
 
-  Run run(window, sound, keys, probe, root, loopSeconds);
+  Run run(window, sound, keys, probe, root, loopSeconds, rounds);
   std::thread script;
   QTimer::singleShot(500, [&] { script = std::thread([&] { run.Go(); }); });
   app.exec();
   script.join();
   sound.StopRecording();
 
-  std::printf("sound server: PulseAudio, null sink recorded from its monitor; %d s loop phases\n", loopSeconds);
+  std::printf("sound server: PulseAudio, null sink recorded from its monitor; %d rounds of %d s loops\n", rounds,
+              loopSeconds);
+  auto list = [](const char* what, const std::vector<double>& figures, const char* unit) {
+    std::printf("  %s:", what);
+    for (double v : figures) std::printf(" %.2f", v);
+    std::printf(" %s\n", unit);
+  };
   bench::Verdicts verdicts;
   verdicts.Under("main window idle", run.idleCpu_, 2.0, "% of one core");
+  // What the machine itself makes a key wait: the floor of the waits below.
+  verdicts.Figure("longest wait of a key with nothing playing", run.idleInputWaitMs_, "ms");
   for (const Type& type : kTypes) {
     const Figures& f = run.figures_[type.name];
     const std::string n = type.name;
-    const double key = Median(f.keyToSoundMs), bare = Median(f.bareStartMs);
-    std::printf("%s: key to sound", type.name);
-    for (double ms : f.keyToSoundMs) std::printf(" %.0f", ms);
-    std::printf(" ms; bare start");
-    for (double ms : f.bareStartMs) std::printf(" %.0f", ms);
-    std::printf(" ms; longest key wait of each press");
-    for (double ms : f.inputWaitsMs) std::printf(" %.1f", ms);
-    std::printf(" ms\n  hosts while looping:");
-    for (double mb : f.hostsEachMb) std::printf(" %.1f", mb);
-    std::printf(" MB; bare %.1f MB\n  looping, %% of one core by thread (bare backend %.2f %%):\n", f.bareMb, f.bareCpu);
+    std::printf("%s\n", type.name);
+    list("key to sound", f.keyToSoundMs, "ms");
+    list("bare backend's start", f.bareStartMs, "ms");
+    list("longest wait of a key, each press", f.inputWaitsMs, "ms");
+    list("looping preset, each round", f.loopCpu, "% of one core");
+    list("bare backend playing, each round", f.bareCpu, "% of one core");
+    list("hosts while looping, each round", f.hostsMb, "MB");
+    list("bare backend, each round", f.bareMb, "MB");
+    list("the last round's hosts", f.hostsEachMb, "MB");
+    std::printf("  the last round's loop, %% of one core by thread:\n");
     for (const auto& [percent, name] : f.threads) std::printf("    %-28s %.2f\n", name.c_str(), percent);
-    verdicts.RatioUnder(n + " key to sound (median of " + std::to_string(f.keyToSoundMs.size()) + ")", key,
-                        "the bare backend's start", bare, 1.5, "ms");
-    verdicts.Under(n + " longest wait of a key while the file starts", f.longestInputWaitMs, kFrameMs, "ms");
-    verdicts.RatioUnder(n + " looping preset", f.loopCpu, "the bare backend playing", f.bareCpu, 1.2, "% of one core");
-    verdicts.RatioUnder(n + " hosts' resident memory", f.hostsMb, "the bare backend's", f.bareMb, 1.5, "MB");
+    verdicts.RatioUnder(n + " key to sound (median of " + std::to_string(f.keyToSoundMs.size()) + ")",
+                        Median(f.keyToSoundMs), "the bare backend's start", Median(f.bareStartMs), 1.5, "ms");
+    verdicts.Under(n + " longest wait of a key while the file starts", *std::max_element(f.inputWaitsMs.begin(), f.inputWaitsMs.end()),
+                   kFrameMs, "ms");
+    verdicts.RatioUnder(n + " looping preset (median of rounds)", Median(f.loopCpu), "the bare backend playing",
+                        Median(f.bareCpu), 1.2, "% of one core");
+    verdicts.RatioUnder(n + " hosts' resident memory", Median(f.hostsMb), "the bare backend's", Median(f.bareMb), 1.5,
+                        "MB");
   }
   for (const std::string& failure : run.failures_) verdicts.Failed(failure);
   for (const std::string& box : boxes.shown) verdicts.Failed("a message box came up: " + box);

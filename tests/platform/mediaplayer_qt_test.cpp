@@ -240,8 +240,8 @@ PlayedThrough PlayThrough(MediaPlayer& player, int ms = 5000) {
 }
 
 // A file set again plays from its start, as a newly loaded one: without a new load when the
-// backend still holds it unchanged (a looping preset), loaded afresh when the file changed or
-// another one came between.
+// backend still holds it unchanged at its end (a looping preset), loaded afresh when it was
+// stopped on its way, the file changed or another one came between.
 TEST_F(QtMediaPlayerTest, AFileSetAgainPlaysFromItsStartAndIsLoadedOnlyWhenChanged) {
   using Between = std::function<void(platform::QtMediaPlayer&, const testing_support::TempDrives&)>;
   const struct {
@@ -258,7 +258,7 @@ TEST_F(QtMediaPlayerTest, AFileSetAgainPlaysFromItsStartAndIsLoadedOnlyWhenChang
          RunEventsFor(150);
          p.Stop();
        },
-       0.4, 1},
+       0.4, 2},
       {"rewritten with another length", [](auto&, auto& d) { d.Write("C:\\a.wav", PcmWave(0.6)); }, 0.6, 2},
       {"another file played between",
        [](platform::QtMediaPlayer& p, auto&) {

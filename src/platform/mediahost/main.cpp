@@ -184,10 +184,11 @@ class Host {
   }
 
   // Brings the backend to what the program asked for, as far as the file lets it. A stream of
-  // the sound server that was left paused and then flushed by a seek can stay silent for good
-  // once it plays again; so a file is only ever moved while it plays (played again from its
-  // end, the way the backend's own tools loop a file, or from where a stop or a seek left
-  // it), except while it has not played yet.
+  // the sound server that was left paused and is then flushed by a seek can stay silent for
+  // good once it plays again, whichever comes first, the seek or the play. So a file is moved
+  // back while it plays (played again from its end, the way the backend's own tools loop a
+  // file), or before it has played at all; one moved while it was paused plays in a stream
+  // opened afresh.
   void Apply() {
     if (status_ == Status::Loading || status_ == Status::NoMedia || status_ == Status::Invalid || prerolling_) {
       return;  // taken up when the file has prerolled, if ever
@@ -195,6 +196,8 @@ class Host {
     if (pendingSeekMs_ && *pendingSeekMs_ == 0 && atStart_) pendingSeekMs_.reset();
     switch (playback_) {
       case Playback::Playing:
+        // Moved while it was paused, it plays on in a stream opened afresh.
+        if (pendingSeekMs_ && target_ == GST_STATE_PAUSED && !atStart_) SetState(GST_STATE_READY);
         if (target_ <= GST_STATE_READY) {
           Preroll();  // where it goes on from first, then on
           return;

@@ -16,7 +16,7 @@ constexpr int kChannelFd = 3;
 // How often a host whose file plays reports its position. Between reports the program takes
 // the position on in real time, but never further than kAheadMs past the last one: the
 // backend's clock is the sound server's, which can start late or run slow.
-constexpr unsigned kPlayingReportMs = 200;
+constexpr unsigned kPlayingReportMs = 500;
 constexpr int kAheadMs = 2 * static_cast<int>(kPlayingReportMs);
 
 // Program to host. A path travels as hex, so that any bytes of a host file name arrive whole.

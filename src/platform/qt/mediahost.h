@@ -51,6 +51,8 @@ class MediaHost : public QObject {
   void setPosition(qint64 ms);
   void setVolume(float linear);
 
+  // The position as the host last reported it, and as it goes on from there in real time.
+  qint64 reportedPosition() const { return mirror_.positionMs; }
   qint64 position() const;
   qint64 duration() const { return mirror_.durationMs; }
   Status status() const { return mirror_.status; }

@@ -57,8 +57,8 @@ QtMediaPlayer::FileStamp QtMediaPlayer::StampOf(const std::string& hostPath) {
 
 bool QtMediaPlayer::HoldsUnchanged(const std::string& host, const FileStamp& stamp) const {
   // A backend that reported an error since may hold a broken pipeline: it loads afresh.
-  return player_ && !sourceHost_.empty() && sourceHost_ == host && sourceStamp_ == stamp && stamp.size >= 0 &&
-         !player_->failed() && Playable(player_->status());
+  return player_ && sourceAtRest_ && !sourceHost_.empty() && sourceHost_ == host && sourceStamp_ == stamp &&
+         stamp.size >= 0 && !player_->failed() && Playable(player_->status());
 }
 
 qint64 QtMediaPlayer::BackendProcessId() const { return player_ ? player_->ProcessId() : 0; }
@@ -70,7 +70,9 @@ MediaHost& QtMediaPlayer::Backend() {
     // A track's end, or the backend giving up, ends the waits of the loops that follow the
     // player: they look again at once.
     QObject::connect(player_.get(), &MediaHost::statusChanged, player_.get(), [this](Status s) {
-      if (s == Status::EndOfMedia && load_ == Load::Loaded) EndWaits();
+      if (s != Status::EndOfMedia) return;
+      sourceAtRest_ = true;
+      if (load_ == Load::Loaded) EndWaits();
     });
     QObject::connect(player_.get(), &MediaHost::errorOccurred, player_.get(), [] { EndWaits(); });
   }
@@ -203,6 +205,7 @@ void QtMediaPlayer::EnsureLoaded() {
   ++backendLoads_;
   sourceHost_.clear();
   player_->setSource(host);  // a new host: a file of the same name, changed since, loads afresh
+  sourceAtRest_ = true;
   if (!HeaderDuration()) {
     // Only the backend can tell the length. One that is still starting (a loaded machine) is
     // given the time it takes.
@@ -225,7 +228,8 @@ void QtMediaPlayer::EnsureLoaded() {
 
 double QtMediaPlayer::BackendPosition() const {
   double position = std::max<qint64>(player_->position(), 0) / 1000.0;
-  return duration_ > 0 ? std::min(position, duration_) : position;
+  // Only the backend tells the end: the position taken on from its last report stops short.
+  return duration_ > 0 ? std::min(position, std::nextafter(duration_, 0.0)) : position;
 }
 
 double QtMediaPlayer::Duration() {
@@ -242,9 +246,12 @@ double QtMediaPlayer::CurrentPosition() {
   TakeBackendFailure();
   if (load_ != Load::Loaded) return 0;
   if (state_ != Playing) return heldPosition_;
-  // The end is the backend's own; a stream that runs on past its headers' length reads the
-  // duration meanwhile (see BackendPosition).
-  if (player_->status() == Status::EndOfMedia) atEnd_ = true;
+  // The end is the backend's: its end of the stream, or, for a stream that runs on past its
+  // headers' length, the position it reports there.
+  if (player_->status() == Status::EndOfMedia ||
+      (duration_ > 0 && player_->reportedPosition() / 1000.0 >= duration_)) {
+    atEnd_ = true;
+  }
   if (atEnd_) return duration_;
   shownPosition_ = std::max(shownPosition_, BackendPosition());
   return shownPosition_;
@@ -283,6 +290,7 @@ int QtMediaPlayer::PlayState() {
 void QtMediaPlayer::StartPlaying() {
   startWhenLoaded_ = false;
   if (state_ == Playing) return;
+  const bool resuming = state_ == Paused;
   state_ = Playing;
   atEnd_ = false;
   shownPosition_ = heldPosition_;
@@ -290,11 +298,13 @@ void QtMediaPlayer::StartPlaying() {
     atEnd_ = true;
     return;
   }
+  // A pause goes on from where it is; a stopped file from the position held.
   const qint64 target = Milliseconds(heldPosition_);
-  if (player_->status() == Status::EndOfMedia || std::llabs(player_->position() - target) > 1) {
+  if (!resuming && (player_->status() == Status::EndOfMedia || std::llabs(player_->position() - target) > 1)) {
     player_->setPosition(target);
   }
   player_->play();
+  sourceAtRest_ = false;
 }
 
 void QtMediaPlayer::Play() {

@@ -26,8 +26,9 @@ class MediaHost;
 // the backend: it is refused at once. When the backend gives up on a file while it plays or
 // is paused (it reports an error, or its host dies or hangs), the next CurrentPosition, Play
 // or Pause raises the refusal, and the player then holds no file, as after any refusal. A file
-// set again while the backend still holds it, unchanged on disk, is not loaded again: the
-// backend plays it again from its start (a looping preset repeats without a new host).
+// set again while the backend still holds it, unchanged on disk, at its end, is not loaded
+// again: the backend plays it again from its start (a looping preset repeats without a new
+// host).
 //
 // Without a sound device the backend plays into a null sink: positions still advance in
 // real time and durations are reported.
@@ -119,6 +120,10 @@ class QtMediaPlayer : public MediaPlayer {
   // The file the backend's source was loaded from, and how it stood then.
   std::string sourceHost_;
   FileStamp sourceStamp_;
+  // Whether the backend's source can play from its start again in the host that holds it: it
+  // has not played yet, or it played to its end. One stopped or paused on its way is loaded
+  // afresh: the sound server can leave a paused stream silent once it plays on from elsewhere.
+  bool sourceAtRest_ = false;
 };
 
 }  // namespace platform
