@@ -343,6 +343,7 @@ struct Figures {
   std::vector<double> loopCpu, bareCpu;  // % of one core, a figure a round
   std::vector<double> hostsMb, bareMb;
   std::vector<std::pair<double, std::string>> threads;  // the last round's loop by thread
+  std::vector<std::pair<double, std::string>> bareThreads;  // and the bare backend's
   std::vector<double> hostsEachMb;                        // the last round's hosts
 };
 
@@ -489,12 +490,23 @@ class Run {
     AwaitSilence();
     const pid_t pid = Spawn({"gst-launch-1.0", "-q", "playbin", "uri=file://" + path});
     Sleep(1000);
+    std::map<std::string, double> threads0;
+    AddThreadCpu(pid, "", threads0);
     const double cpu0 = ProcessCpu(pid);
     const auto t0 = Clock::now();
     Sleep((kFileSeconds - 3) * 500);
     f.bareMb.push_back(ResidentMb(pid));
     Sleep((kFileSeconds - 3) * 500);
-    f.bareCpu.push_back(100.0 * (ProcessCpu(pid) - cpu0) / (MsBetween(t0, Clock::now()) / 1000));
+    const double wall = MsBetween(t0, Clock::now()) / 1000;
+    f.bareCpu.push_back(100.0 * (ProcessCpu(pid) - cpu0) / wall);
+    std::map<std::string, double> threads;
+    AddThreadCpu(pid, "", threads);
+    f.bareThreads.clear();
+    for (const auto& [name, seconds] : threads) {
+      const double used = seconds - threads0[name];
+      if (used > 0) f.bareThreads.emplace_back(100.0 * used / wall, name);
+    }
+    std::sort(f.bareThreads.rbegin(), f.bareThreads.rend());
     ::waitpid(pid, nullptr, 0);
   }
 
@@ -649,6 +661,8 @@ int main(int argc, char** argv) {
     list("the last round's hosts", f.hostsEachMb, "MB");
     std::printf("  the last round's loop, %% of one core by thread:\n");
     for (const auto& [percent, name] : f.threads) std::printf("    %-28s %.2f\n", name.c_str(), percent);
+    std::printf("  the last round's bare backend, %% of one core by thread:\n");
+    for (const auto& [percent, name] : f.bareThreads) std::printf("    %-28s %.2f\n", name.c_str(), percent);
     verdicts.RatioUnder(n + " key to sound (median of " + std::to_string(f.keyToSoundMs.size()) + ")",
                         Median(f.keyToSoundMs), "the bare backend's start", Median(f.bareStartMs), 1.5, "ms");
     verdicts.Under(n + " longest wait of a key while the file starts", *std::max_element(f.inputWaitsMs.begin(), f.inputWaitsMs.end()),
