@@ -47,6 +47,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -82,41 +83,8 @@ double MsBetween(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-void Put16(std::string& out, std::uint32_t v) {
-  out.push_back(static_cast<char>(v & 0xFF));
-  out.push_back(static_cast<char>((v >> 8) & 0xFF));
-}
-void Put32(std::string& out, std::uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
 void PutBe32(std::string& out, std::uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xFF));
-}
-
-// A 16-bit stereo sine at 44.1 kHz.
-std::string Wave(int seconds) {
-  const std::uint32_t rate = 44100, frames = rate * static_cast<std::uint32_t>(seconds);
-  std::string data;
-  data.reserve(frames * 4);
-  for (std::uint32_t i = 0; i < frames; ++i) {
-    const auto s = static_cast<std::int16_t>(8000 * std::sin(2 * M_PI * 440 * i / rate));
-    Put16(data, static_cast<std::uint16_t>(s));
-    Put16(data, static_cast<std::uint16_t>(s));
-  }
-  std::string wav = "RIFF";
-  Put32(wav, 36 + static_cast<std::uint32_t>(data.size()));
-  wav += "WAVEfmt ";
-  Put32(wav, 16);
-  Put16(wav, 1);
-  Put16(wav, 2);
-  Put32(wav, rate);
-  Put32(wav, rate * 4);
-  Put16(wav, 4);
-  Put16(wav, 16);
-  wav += "data";
-  Put32(wav, static_cast<std::uint32_t>(data.size()));
-  return wav + data;
 }
 
 // Half-second notes of an organ, which sounds while a key is held, one after the other from
@@ -151,19 +119,31 @@ std::string ReadWhole(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// CPU seconds of a process (all its threads), from /proc.
-double ProcessCpu(pid_t pid) {
-  const std::string stat = ReadWhole("/proc/" + std::to_string(pid) + "/stat");
-  const std::size_t close = stat.rfind(')');
-  if (close == std::string::npos) return 0;
+// A /proc stat line's name, and the CPU seconds it counts (user and system); none when the
+// line cannot be read.
+struct Stat {
+  std::string name;
+  double cpu = 0;
+};
+std::optional<Stat> ReadStat(const fs::path& path) {
+  const std::string stat = ReadWhole(path);
+  const std::size_t open = stat.find('('), close = stat.rfind(')');
+  if (open == std::string::npos || close == std::string::npos || close + 2 > stat.size()) return std::nullopt;
   std::istringstream rest(stat.substr(close + 2));
   std::string field;
   double utime = 0, stime = 0;
+  // After the name: state (3) ... utime (14) and stime (15).
   for (int k = 3; k <= 15 && rest >> field; ++k) {
     if (k == 14) utime = std::atof(field.c_str());
     if (k == 15) stime = std::atof(field.c_str());
   }
-  return (utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+  return Stat{stat.substr(open + 1, close - open - 1), (utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK))};
+}
+
+// CPU seconds of a process (all its threads).
+double ProcessCpu(pid_t pid) {
+  const std::optional<Stat> stat = ReadStat("/proc/" + std::to_string(pid) + "/stat");
+  return stat ? stat->cpu : 0;
 }
 
 double ResidentMb(pid_t pid) {
@@ -198,17 +178,7 @@ std::vector<pid_t> Hosts() {
 void AddThreadCpu(pid_t pid, const std::string& prefix, std::map<std::string, double>& byName) {
   std::error_code ec;
   for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
-    const std::string stat = ReadWhole(task.path() / "stat");
-    const std::size_t open = stat.find('('), close = stat.rfind(')');
-    if (open == std::string::npos || close == std::string::npos || close + 2 > stat.size()) continue;
-    std::istringstream rest(stat.substr(close + 2));
-    std::string field;
-    double utime = 0, stime = 0;
-    for (int k = 3; k <= 15 && rest >> field; ++k) {
-      if (k == 14) utime = std::atof(field.c_str());
-      if (k == 15) stime = std::atof(field.c_str());
-    }
-    byName[prefix + stat.substr(open + 1, close - open - 1)] += (utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    if (const std::optional<Stat> stat = ReadStat(task.path() / "stat")) byName[prefix + stat->name] += stat->cpu;
   }
 }
 
@@ -572,7 +542,7 @@ int main(int argc, char** argv) {
     }
   } removeRoot{root};
   fs::create_directories(root / "app" / "data");
-  std::ofstream(root / "tone.wav", std::ios::binary) << Wave(kFileSeconds);
+  std::ofstream(root / "tone.wav", std::ios::binary) << testing_support::ToneWave(kFileSeconds, 44100);
   std::ofstream(root / "tune.mid", std::ios::binary) << Tune(kFileSeconds);
   // The MP3 is made by the backend's own encoder, from the same tone.
   const std::string encode = "gst-launch-1.0 -q filesrc location=" + (root / "tone.wav").string() +

@@ -100,12 +100,7 @@ void DragNotUtf8Scenario(Scenario& s, Machine& m) {
   s.WaitFor("it plays to its end, the area resets", AreaIdle);
 
   // Onto the playlist's track grid: the track is the file itself.
-  s.Step("press Playlist Editor", [] { Click(CentreOf(LauncherUi(Launcher()).btnPlaylistEditor)); },
-         [] { return Box("Invalid audio track") != nullptr; });
-  s.Step("OK to noise.wav's message", [] { Answer("Invalid audio track", "OK"); },
-         [] { return Box("Invalid audio track", "gone.wav") != nullptr; });
-  s.Step("OK to gone.wav's message", [] { Answer("Invalid audio track", "OK"); },
-         [] { return EditorOrNull() && Editor().isVisible() && NoDialog(); });
+  OpenPlaylistEditor(s);
   s.Step("bring the main window to the front", [] {
     Launcher().raise();
     Launcher().activateWindow();
@@ -132,21 +127,12 @@ void PlaylistKeyboardScenario(Scenario& s, Machine& m) {
     s.Step("press F1, no click since " + after, [] { Keys("F1"); }, [] { return Status() == "Playing"; });
     s.WaitFor("the tone ends, the area resets", AreaIdle);
   };
-  auto openEditor = [&s] {
-    s.Step("press Playlist Editor", [] { Click(CentreOf(LauncherUi(Launcher()).btnPlaylistEditor)); },
-           [] { return Box("Invalid audio track") != nullptr; });
-    s.Step("OK to noise.wav's message", [] { Answer("Invalid audio track", "OK"); },
-           [] { return Box("Invalid audio track", "gone.wav") != nullptr; });
-    s.Step("OK to gone.wav's message", [] { Answer("Invalid audio track", "OK"); },
-           [] { return EditorOrNull() && Editor().isVisible() && NoDialog(); });
-  };
-
-  openEditor();
+  OpenPlaylistEditor(s);
   f1Plays("the second \"Invalid audio track\" message");
   s.Step("press the editor's Exit", [] { Click(CentreOf(Ui(Editor()).btnExit)); }, [] { return !EditorOrNull(); });
   f1Plays("the editor's Exit");
 
-  openEditor();
+  OpenPlaylistEditor(s);
   s.Step("right-click the last track", [] { Click(GridCellPoint(*Ui(Editor()).grdListDetail, 3, 1), 3); },
          [] { return Editor().Popup() && Editor().Popup()->isVisible(); });
   s.Step("click the popup's Delete", [] { Click(CentreOf(Ui(*Editor().Popup()).lblDeleteTrack)); },

@@ -43,12 +43,7 @@ std::vector<std::string> Listed() {
 void OpenEditor(Scenario& s) {
   s.WaitFor("the main window", [] { return MainWindowOrNull() && MainWindowOrNull()->isVisible() && NoDialog(); });
   s.Pause(300);
-  s.Step("press Playlist Editor", [] { Click(CentreOf(LauncherUi(Launcher()).btnPlaylistEditor)); },
-         [] { return Box("Invalid audio track", "noise.wav") != nullptr; });
-  s.Step("OK to noise.wav's message", [] { Answer("Invalid audio track", "OK"); },
-         [] { return Box("Invalid audio track", "gone.wav") != nullptr; });
-  s.Step("OK to gone.wav's message", [] { Answer("Invalid audio track", "OK"); },
-         [] { return EditorOrNull() && Editor().isVisible() && NoDialog(); });
+  OpenPlaylistEditor(s);
   s.Check("mix.m3u is open with its four tracks", [] {
     return Listed() == std::vector<std::string>{"C:\\Music\\tone.wav", "C:\\Music\\noise.wav", "C:\\Music\\gone.wav",
                                                 "C:\\Music\\long.wav"} &&
@@ -88,6 +83,15 @@ void RefusedAsInvalid(Scenario& s) {
 bool InvalidFileBox() { return Box("Invalid audio file") != nullptr; }
 
 }  // namespace
+
+void OpenPlaylistEditor(Scenario& s) {
+  s.Step("press Playlist Editor", [] { Click(CentreOf(LauncherUi(Launcher()).btnPlaylistEditor)); },
+         [] { return Box("Invalid audio track", "noise.wav") != nullptr; });
+  s.Step("OK to noise.wav's message", [] { Answer("Invalid audio track", "OK"); },
+         [] { return Box("Invalid audio track", "gone.wav") != nullptr; });
+  s.Step("OK to gone.wav's message", [] { Answer("Invalid audio track", "OK"); },
+         [] { return EditorOrNull() && Editor().isVisible() && NoDialog(); });
+}
 
 void PlaylistPopupScenario(Scenario& s, Machine& m) {
   OpenEditor(s);

@@ -25,6 +25,10 @@ void WindowDragWmScenario(Scenario& s, Machine& m);
 void ScreensScenario(Scenario& s, Machine& m);
 void ScreensWmScenario(Scenario& s, Machine& m);
 
+// Opens the playlist editor from the main window, past the messages of mix.m3u's two invalid
+// tracks.
+void OpenPlaylistEditor(Scenario& s);
+
 // A window manager on the display for the rest of the run (it ends with the display); with a
 // `panel`, that many pixels along the top of the screen are kept from windows. Waits until it
 // manages windows: its start-up command runs only then.

@@ -170,8 +170,8 @@ int Hearing::SoundingMs(int fromMs, int toMs) const {
   return from >= to ? 0 : static_cast<int>(std::count(sounds.begin() + from, sounds.begin() + to, true)) * kWindowMs;
 }
 
-std::string ToneWave(double seconds) {
-  const std::uint32_t rate = 22050, frames = static_cast<std::uint32_t>(seconds * rate);
+std::string ToneWave(double seconds, std::uint32_t rate) {
+  const auto frames = static_cast<std::uint32_t>(seconds * rate);
   std::string data;
   data.reserve(frames * 4);
   for (std::uint32_t i = 0; i < frames; ++i) {

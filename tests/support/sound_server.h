@@ -67,7 +67,7 @@ struct Hearing {
   int SoundingMs(int fromMs, int toMs) const;
 };
 
-// A 16-bit stereo sine of `seconds` at 22,050 Hz, as a WAV file.
-std::string ToneWave(double seconds);
+// A 16-bit stereo sine of 440 Hz, a quarter of full scale, as a WAV file.
+std::string ToneWave(double seconds, std::uint32_t rate = 22050);
 
 }  // namespace testing_support
