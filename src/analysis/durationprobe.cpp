@@ -19,7 +19,7 @@ std::optional<double> Seconds(double frames, double rate) {
 }  // namespace
 
 // ---- WAVE: sample frames = data bytes / block align, for the encodings the backend plays.
-std::optional<double> DurationOf(const Wave& h, std::int64_t length) {
+std::optional<double> DurationOf(const Wave& h) {
   if (!h.fmtChunk || !h.data || h.data->at < h.fmtChunk->at) return std::nullopt;
   const WaveFormat& f = h.fmt;
   if (!f.complete || !f.inFile) return std::nullopt;
@@ -27,12 +27,11 @@ std::optional<double> DurationOf(const Wave& h, std::int64_t length) {
   const bool playable = ((tag == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32)) ||
                          (tag == 3 && (bits == 32 || bits == 64)) || ((tag == 6 || tag == 7) && bits == 8));
   if (!playable || f.align == 0 || f.channels == 0) return std::nullopt;
-  const std::int64_t bytes = std::min<std::int64_t>(h.data->size, length - h.data->body());
-  return Seconds(static_cast<double>(bytes / f.align), f.rate);
+  return Seconds(static_cast<double>((h.dataEnd - h.data->body()) / f.align), f.rate);
 }
 
 // ---- AIFF and AIFF-C: the COMM chunk's sample frames over its rate, as far as SSND holds them.
-std::optional<double> DurationOf(const Aiff& h, std::int64_t length) {
+std::optional<double> DurationOf(const Aiff& h) {
   const AiffCommon& c = h.common;
   if (!h.comm || !h.sound || !c.complete || !c.inFile || !h.soundHeadInFile) return std::nullopt;
   std::int64_t sampleBytes = 0;
@@ -43,7 +42,7 @@ std::optional<double> DurationOf(const Aiff& h, std::int64_t length) {
   }
   if (sampleBytes == 0 || c.channels <= 0) return std::nullopt;
   const std::int64_t start = h.sound->body() + 8 + h.soundOffset;
-  const std::int64_t soundBytes = std::max<std::int64_t>(0, std::min(h.sound->bodyEnd(), length) - start);
+  const std::int64_t soundBytes = std::max<std::int64_t>(0, h.soundEnd - start);
   const std::int64_t present = std::min<std::int64_t>(c.frames, soundBytes / (c.channels * sampleBytes));
   return Seconds(static_cast<double>(present), c.rate);
 }
@@ -61,8 +60,9 @@ std::optional<double> DurationOf(const Au& h, std::int64_t length) {
     default: return std::nullopt;
   }
   if (h.channels == 0 || h.channels > kMaxChannels || h.offset < 24 || h.offset > length) return std::nullopt;
+  // A size of FFFFFFFF (unknown) or 0 (never written) leaves the data to the end of the file.
   std::int64_t data = length - h.offset;
-  if (h.size != 0xFFFFFFFFu) data = std::min<std::int64_t>(data, h.size);
+  if (h.size != 0xFFFFFFFFu && h.size != 0) data = std::min<std::int64_t>(data, h.size);
   return Seconds(static_cast<double>(data / (static_cast<std::int64_t>(bytes) * h.channels)), h.rate);
 }
 

@@ -8,24 +8,25 @@ namespace analysis::headers {
 namespace {
 
 // The chunks from offset 12 to the end of the file, each handed to `onChunk`, up to and with
-// the first that runs past the end of the file.
+// the first that runs past the end of the file, or the first for which `onChunk` says that
+// the rest of the file is its body.
 template <typename OnChunk>
 Container Walk(ByteSource& s, ChunkLayout layout, OnChunk onChunk) {
   Container c;
+  c.length = s.length();
   if (const std::uint8_t* h = s.At(0, 12)) {
     c.whole = true;
-    c.size = ReadChunkHeader(h, 0, layout).size;
-    c.end = ContainerEnd(h, layout);
+    c.end = ReadChunkHeader(h, 0, layout).size < 4 ? c.length : ContainerEnd(h, layout);
     ChunkWalk chunk(s, 12, s.length(), layout);
     while (chunk.Next()) {
-      onChunk(chunk.chunk());
+      const bool toTheEnd = onChunk(chunk.chunk());
       if (chunk.bodyEnd() > s.length()) {
         c.overrun = chunk.chunk();
         break;
       }
+      if (toTheEnd) break;
     }
   }
-  c.length = s.length();
   return c;
 }
 
@@ -82,7 +83,10 @@ Wave ReadWave(ByteSource& s) {
       w.fmt = ReadFormat(s, c);
     } else if (c.Is("data") && !w.data) {
       w.data = c;
+      w.dataEnd = SoundEnd(c, s.length());
+      return c.size == 0;
     }
+    return false;
   });
   return w;
 }
@@ -97,16 +101,23 @@ Aiff ReadAiff(ByteSource& s, bool aifc) {
       std::uint8_t head[4];
       s.ZeroFilled(c.body(), 4, head);
       const std::uint32_t offset = U32BE(head);
-      if (!a.sound) {
+      const std::int64_t end = SoundEnd(c, s.length());
+      const bool first = !a.sound;
+      if (first) {
         a.sound = c;
         a.soundOffset = offset;
         a.soundHeadInFile = c.body() + 4 <= s.length();
+        a.soundEnd = end;
       }
-      if (!a.badSound && (c.size < 8 || 8 + std::int64_t{offset} > c.size)) {
+      const bool shortOfHeader = end - c.body() < 8;
+      if (!a.badSound && (shortOfHeader || c.body() + 8 + std::int64_t{offset} > end)) {
         a.badSound = c;
+        a.badSoundShort = shortOfHeader;
         a.badSoundOffset = offset;
       }
+      return first && c.size == 0;
     }
+    return false;
   });
   return a;
 }

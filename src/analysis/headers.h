@@ -24,10 +24,12 @@ inline constexpr std::uint32_t kMaxChannels = 65535;
 // ---- RIFF and FORM: the chunks from offset 12 to the end of the file.
 struct Container {
   bool whole = false;       // its 12-byte header is there
-  std::uint32_t size = 0;   // its size field
-  std::int64_t end = 0;     // where that size ends it: 8 + size
+  // Where its size ends it: 8 + size; the end of the file for a size too small to hold even
+  // its form type (0: a recorder that stopped before it wrote its sizes).
+  std::int64_t end = 0;
   std::int64_t length = 0;  // the file's
-  // The first chunk whose body runs past the end of the file; the walk ends with it.
+  // The first chunk whose body runs past the end of the file; the walk ends with it, and
+  // with a sound-data chunk of size 0, whose sound runs to the end of the file.
   std::optional<ChunkHeader> overrun;
 
   // Whether the container, as its size gives it, holds the chunk's header.
@@ -49,6 +51,7 @@ struct Wave {
   Container riff;
   std::optional<ChunkHeader> fmtChunk, data;  // the first of each
   WaveFormat fmt;
+  std::int64_t dataEnd = 0;  // where the data chunk's sound ends in the file (SoundEnd)
 };
 Wave ReadWave(ByteSource& s);
 
@@ -70,11 +73,20 @@ struct Aiff {
   AiffCommon common;
   std::uint32_t soundOffset = 0;  // the first SSND's data offset
   bool soundHeadInFile = false;   // and that offset lies in the file
-  // The first SSND too short for its own header, or whose offset runs past it.
+  std::int64_t soundEnd = 0;      // where its sound ends in the file (SoundEnd)
+  // The first SSND too short for its own header (as the file holds it), or whose offset runs
+  // past what the file holds of it.
   std::optional<ChunkHeader> badSound;
+  bool badSoundShort = false;
   std::uint32_t badSoundOffset = 0;
 };
 Aiff ReadAiff(ByteSource& s, bool aifc);
+
+// Where the sound of a data or SSND chunk ends: at its size, or at the end of the file where
+// that comes first or the size is 0 (never written), as the backend plays it.
+inline std::int64_t SoundEnd(const ChunkHeader& c, std::int64_t length) {
+  return c.size == 0 ? length : std::min(c.bodyEnd(), length);
+}
 
 // ---- AU
 struct Au {
@@ -127,8 +139,8 @@ std::string FaultOf(const Midi& h, const std::string& where);
 std::string MpegFault(ByteSource& s);
 
 // ---- And what the duration probe makes of each (durationprobe.cpp): seconds, or none.
-std::optional<double> DurationOf(const Wave& h, std::int64_t length);
-std::optional<double> DurationOf(const Aiff& h, std::int64_t length);
+std::optional<double> DurationOf(const Wave& h);
+std::optional<double> DurationOf(const Aiff& h);
 std::optional<double> DurationOf(const Au& h, std::int64_t length);
 std::optional<double> DurationOf(const Midi& h);
 std::optional<double> MpegDuration(ByteSource& s);

@@ -19,7 +19,7 @@ PlayProbe Judge(ByteSource& s, std::string_view name, int wanted) {
     case FileKind::Wave: {
       const Wave h = ReadWave(s);
       if (fault) out.fault = FaultOf(h);
-      if (duration) out.duration = DurationOf(h, s.length());
+      if (duration) out.duration = DurationOf(h);
       break;
     }
     case FileKind::Rmid: {  // timed by the backend
@@ -34,7 +34,7 @@ PlayProbe Judge(ByteSource& s, std::string_view name, int wanted) {
     case FileKind::Aifc: {
       const Aiff h = ReadAiff(s, kind == FileKind::Aifc);
       if (fault) out.fault = FaultOf(h);
-      if (duration) out.duration = DurationOf(h, s.length());
+      if (duration) out.duration = DurationOf(h);
       break;
     }
     case FileKind::Au: {

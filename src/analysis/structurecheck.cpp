@@ -7,12 +7,13 @@
 #include "analysis/headers.h"
 #include "analysis/mpegframe.h"
 
-// Each rule guards what a backend's parser trusts: a size it reads before it reads what the size
-// covers, a count or rate it divides by or sizes buffers from. Flaws a parser passes over
-// (trailing bytes, a last padding byte missing, chunks it does not know, a missing End of Track)
-// are left alone, so that what players commonly play still plays. A chunk that claims more than
-// the file holds is a fault even where a player might make do with what is there (a recording
-// cut off before its sizes were written): the parser would be trusting a size that is false.
+// Each rule refuses what the backend was seen to crash or hang on, to refuse, or to play as
+// something other than the file's sound (nothing, or bytes that are no sound): a size it trusts
+// before it reads what the size covers, a count or rate it divides by or sizes buffers from.
+// Flaws a parser passes over (trailing bytes, a last padding byte missing, chunks it does not
+// know, a missing End of Track) are left alone, and so are sizes that overstate what the file
+// holds of its sound or were never written (0, or FFFFFFFF from a stream): the backend plays
+// the sound that is there, a copy or a recording cut off as far as it goes.
 namespace analysis::headers {
 namespace {
 
@@ -42,30 +43,32 @@ Fault RateFault(std::uint32_t hertz) {
   return {};
 }
 
-// ---- RIFF and FORM: the chunks up to where the container's size says it ends, each within the
-// file. What follows that end is left alone (trailing bytes), and so are fewer than eight bytes
-// left before it; the last chunk may lack its padding byte, which the container's size may count.
+// ---- RIFF and FORM: the chunks up to where the container's size says it ends, or the end of the
+// file where that comes first. What follows that end is left alone (trailing bytes), and so are
+// fewer than eight bytes left before it; the last chunk may lack its padding byte.
 Fault ContainerFault(const Container& c, const char* name) {
   if (!c.whole) return std::string(name) + " header cut short";
-  if (c.size < 4) return std::string(name) + " size " + N(c.size) + " leaves no room for its form type";
-  if (c.end > c.length + 1) return std::string(name) + " size runs past the end of the file";
   return {};
 }
 
 // The first fault in the container's order: a chunk's own, where it stands, or the chunk that
-// runs past the end of the file (which the walk meets before reading that chunk's body).
+// runs past the end of the file, which the walk meets before it reads that chunk's body. That
+// one is a fault unless it is the sound data or follows it and the format: before them, the
+// backend read on into what was no sound or refused the file.
 struct Found {
   std::int64_t at = -1;
   Fault fault;
 };
 void Earliest(Found& found, const Container& c, const std::optional<ChunkHeader>& chunk, Fault fault) {
-  if (fault.empty() || !c.Holds(chunk) || (c.overrun && c.overrun->at == chunk->at)) return;
+  if (fault.empty() || !c.Holds(chunk)) return;
   if (found.at < 0 || chunk->at < found.at) found = {chunk->at, std::move(fault)};
 }
-Fault FirstFault(Found found, const Container& c) {
-  if (c.Holds(c.overrun) && (found.at < 0 || c.overrun->at < found.at)) {
-    return IdText(c.overrun->id) + " chunk runs past the end of the file";
-  }
+Fault FirstFault(Found found, const Container& c, const std::optional<ChunkHeader>& format,
+                 const std::optional<ChunkHeader>& sound) {
+  const std::optional<ChunkHeader>& over = c.overrun;
+  if (!c.Holds(over)) return found.fault;
+  const bool pastTheSound = c.Holds(format) && c.Holds(sound) && format->at < over->at && sound->at <= over->at;
+  if (!pastTheSound && (found.at < 0 || over->at <= found.at)) return IdText(over->id) + " chunk runs past the end of the file";
   return found.fault;
 }
 
@@ -117,7 +120,7 @@ Fault FaultOf(const Wave& h) {
   if (Fault fault = ContainerFault(h.riff, "RIFF"); !fault.empty()) return fault;
   Found found;
   if (h.fmtChunk) Earliest(found, h.riff, h.fmtChunk, FormatFault(h.fmt));
-  if (Fault fault = FirstFault(found, h.riff); !fault.empty()) return fault;
+  if (Fault fault = FirstFault(found, h.riff, h.fmtChunk, h.data); !fault.empty()) return fault;
   if (!h.riff.Holds(h.fmtChunk)) return "no fmt chunk";
   if (!h.riff.Holds(h.data)) return "no data chunk";
   return {};
@@ -127,7 +130,8 @@ Fault FaultOfRmid(const Wave& h, const std::optional<Midi>& data) {
   if (Fault fault = ContainerFault(h.riff, "RIFF"); !fault.empty()) return fault;
   Found found;
   if (data) Earliest(found, h.riff, h.data, FaultOf(*data, "the RMID data chunk"));
-  if (Fault fault = FirstFault(found, h.riff); !fault.empty()) return fault;
+  // Any chunk past the end is a fault here: the backend's MIDI parser trusts the lengths it finds.
+  if (Fault fault = FirstFault(found, h.riff, std::nullopt, h.data); !fault.empty()) return fault;
   if (!h.riff.Holds(h.data)) return "no data chunk";
   return {};
 }
@@ -138,10 +142,10 @@ Fault FaultOf(const Aiff& h) {
   if (h.comm) Earliest(found, h.form, h.comm, CommonFault(h.common, h.comm->size));
   if (h.badSound) {
     Earliest(found, h.form, h.badSound,
-             h.badSound->size < 8 ? "SSND chunk of " + N(h.badSound->size) + " bytes is cut short"
+             h.badSoundShort ? "SSND chunk of " + N(h.badSound->size) + " bytes is cut short"
                                   : "SSND offset " + N(h.badSoundOffset) + " runs past its chunk");
   }
-  if (Fault fault = FirstFault(found, h.form); !fault.empty()) return fault;
+  if (Fault fault = FirstFault(found, h.form, h.comm, h.sound); !fault.empty()) return fault;
   if (!h.form.Holds(h.comm)) return "no COMM chunk";
   return {};
 }
@@ -153,7 +157,6 @@ Fault FaultOf(const Au& h, std::int64_t length) {
   if (h.encoding == 0 || h.encoding > 27) return "AU encoding " + N(h.encoding) + " does not exist";
   if (Fault fault = RateFault(h.rate); !fault.empty()) return fault;
   if (h.channels == 0 || h.channels > kMaxChannels) return N(h.channels) + " channels cannot be";
-  if (h.size != 0xFFFFFFFFu && std::int64_t{h.offset} + h.size > length) return "AU data size runs past the end of the file";
   return {};
 }
 
@@ -175,7 +178,8 @@ Fault FaultOf(const Midi& h, const std::string& where) {
   switch (h.problem) {
     case TrackProblem::None: return {};
     case TrackProblem::HeaderCutShort: return "a chunk header cut short where " + name + " should start";
-    case TrackProblem::Missing: return name + " of the " + N(h.tracks) + " declared is missing";
+    // Fewer tracks than declared: the backend plays those there are, and none is nothing to play.
+    case TrackProblem::Missing: return h.tracksWalked == 0 ? name + " of the " + N(h.tracks) + " declared is missing" : "";
     case TrackProblem::PastEnd:
       return (h.problemChunk.Is("MTrk") ? name : IdText(h.problemChunk.id) + " chunk before " + name) +
              " runs past the end of " + where;

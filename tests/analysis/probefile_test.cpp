@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "analysis/audio_builders.h"
+#include "analysis/overstated_files.h"
 #include "analysis/durationprobe.h"
 #include "analysis/structurecheck.h"
 #include "support/temp_drives.h"
@@ -42,12 +43,14 @@ TEST(ProbeFile, GivesTheFaultAndTheDurationOfEveryFixture) {
     SCOPED_TRACE(entry.path().string());
     ExpectBothAnswers(entry.path().string(), ReadFile(entry.path()), entry.path().filename().string());
     const analysis::PlayProbe probe = analysis::ProbeFile(entry.path().string());
-    faulty += !probe.fault.empty();
+    const bool broken = entry.path().parent_path().filename() == "broken";
+    EXPECT_EQ(!probe.fault.empty(), broken) << "the broken ones are faulty, and only they";
+    faulty += broken;
     timed += probe.duration.has_value();
     ++files;
   }
   EXPECT_GE(files, 70);
-  EXPECT_GE(faulty, 30) << "the broken ones are among them";
+  EXPECT_GE(faulty, 25) << "the broken ones are among them";
   EXPECT_GE(timed, 30);
 }
 
@@ -74,11 +77,27 @@ TEST(ProbeFile, BuiltFilesAndWhatCannotBeOpened) {
     ExpectBothAnswers(drives.Host(path), f.bytes, f.name);
   }
   const analysis::PlayProbe cut = analysis::ProbeFile(drives.Host("C:\\cut.wav"));
-  EXPECT_EQ(cut.fault, "RIFF size runs past the end of the file");
-  EXPECT_TRUE(cut.duration.has_value());
+  EXPECT_EQ(cut.fault, "") << "it plays as far as it goes";
+  EXPECT_EQ(cut.duration, 978 / 8000.0) << "the 1956 bytes of sound there";
   const analysis::PlayProbe missing = analysis::ProbeFile(drives.Host("C:\\missing.wav"));
   EXPECT_EQ(missing.fault, "");
   EXPECT_FALSE(missing.duration.has_value());
   drives.MakeFolder("C:\\folder.wav");
   EXPECT_FALSE(analysis::ProbeFile(drives.Host("C:\\folder.wav")).duration.has_value());
+}
+
+// What a player is told of a file whose sizes claim more than it holds, or were never written:
+// nothing keeps it from the backend, and its length is that of the sound there.
+TEST(ProbeFile, OverstatedFilesPlayTheSoundTheyHold) {
+  testing_support::TempDrives drives{"C"};
+  for (const overstated_files::File& f : overstated_files::Files()) {
+    SCOPED_TRACE(f.what);
+    const std::string path = "C:\\" + f.name;
+    drives.Write(path, f.bytes);
+    ExpectBothAnswers(drives.Host(path), f.bytes, f.name);
+    const analysis::PlayProbe probe = analysis::ProbeFile(drives.Host(path));
+    EXPECT_EQ(probe.fault, "");
+    ASSERT_TRUE(probe.duration.has_value());
+    EXPECT_NEAR(*probe.duration, f.seconds, 1e-9);
+  }
 }

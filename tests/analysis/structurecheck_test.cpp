@@ -1,6 +1,7 @@
 // The structure check: which files never go to the media backend. Built files of every type,
-// whole and broken in each way, through both forms (host file and bytes), which must agree;
-// every committed fixture passes and every committed broken file fails for its own reason.
+// whole, with sizes that claim more than the file holds, and broken in each way, through both
+// forms (host file and bytes), which must agree; every committed fixture passes and every
+// committed broken file fails for its own reason.
 #include "analysis/structurecheck.h"
 
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <map>
 
 #include "analysis/audio_builders.h"
+#include "analysis/overstated_files.h"
 #include "support/temp_drives.h"
 
 using namespace audio_builders;
@@ -145,17 +147,18 @@ std::vector<Case> WholeFiles() {
 std::vector<Case> BrokenFiles() {
   const std::string mp3 = SilentMp3(3);
   const std::string tagBody = "TIT2" + Be32(5) + Zeros(2) + '\0' + "Song";
-  std::string recording = RiffFile("WAVE", kPcm + RiffChunk("data", Zeros(400)));
-  recording.resize(recording.size() - 300);  // a recorder stopped before it wrote the sizes
-  recording = WithRiffSize(recording, static_cast<std::uint32_t>(recording.size() - 8));
   std::string align2 = Fmt(1, 2, 8000, 2, 16);
   return {
       // ---- WAVE
-      {"RIFF size past the end", "a.wav", WithRiffSize(PcmWave(0.01), 10000), "RIFF size runs past the end of the file"},
-      {"RIFF size below 4", "a.wav", WithRiffSize(PcmWave(0.01), 2), "RIFF size 2 leaves no room for its form type"},
-      {"a data chunk cut off", "a.wav", recording, "data chunk runs past the end of the file"},
-      {"an unknown chunk past the end", "a.wav", RiffFile("WAVE", kPcm + kData + "junk" + Le32(100) + "x"),
+      // A chunk past the end before the sound data hides it; the backend reads on into it.
+      {"an unknown chunk past the end before the data", "a.wav", RiffFile("WAVE", kPcm + "junk" + Le32(100000) + "x" + kData),
        "junk chunk runs past the end of the file"},
+      {"the fmt chunk past the end", "a.wav", RiffFile("WAVE", "fmt " + Le32(100) + kPcm.substr(8)),
+       "fmt chunk runs past the end of the file"},
+      {"the fmt chunk past the end behind the data", "a.wav", RiffFile("WAVE", kData + "fmt " + Le32(100) + kPcm.substr(8)),
+       "fmt chunk runs past the end of the file"},
+      {"the fmt chunk cut off inside its first 16 bytes", "a.wav", RiffFile("WAVE", kPcm.substr(0, 20)),
+       "fmt chunk runs past the end of the file"},
       {"no fmt chunk", "a.wav", RiffFile("WAVE", kData), "no fmt chunk"},
       {"the fmt chunk behind the RIFF's end", "a.wav", WithRiffSize(RiffFile("WAVE", kData) + kPcm, 4 + 24),
        "no fmt chunk"},
@@ -187,7 +190,6 @@ std::vector<Case> BrokenFiles() {
       {"RMID event past its track", "a.rmi", RmidFile(OneTrack(Hex("00 90 3C"))),
        "MTrk chunk 1: an event runs past the end of the track"},
       // ---- AIFF and AIFF-C
-      {"FORM size past the end", "a.aif", WithFormSize(PcmAiff(0.01), 100000), "FORM size runs past the end of the file"},
       {"no COMM", "a.aif", AiffFile("AIFF", kSound), "no COMM chunk"},
       {"COMM cut short", "a.aif", AiffFile("AIFF", AiffChunk("COMM", Zeros(16)) + kSound), "COMM chunk of 16 bytes is cut short"},
       {"AIFF-C COMM without its compression type", "a.aifc", AiffFile("AIFC", Comm(1, 16, Extended80(8000)) + kSound),
@@ -209,8 +211,17 @@ std::vector<Case> BrokenFiles() {
        "sample size of 33 bits cannot be"},
       {"AIFF-C of raw bytes of 33 bits", "a.aifc", AiffFile("AIFC", Comm(1, 33, Extended80(8000), std::string("raw \0", 5)) + kSound),
        "sample size of 33 bits cannot be"},
-      {"SSND past the end", "a.aif", AiffFile("AIFF", Comm(1, 16, Extended80(8000)) + "SSND" + Be32(1000) + Zeros(16)),
+      {"a chunk past the end before SSND", "a.aif", AiffFile("AIFF", Comm(1, 16, Extended80(8000)) + "NAME" + Be32(1000) + "x" + kSound),
+       "NAME chunk runs past the end of the file"},
+      {"SSND past the end before COMM", "a.aif", AiffFile("AIFF", "SSND" + Be32(1000) + Zeros(16) + Comm(1, 16, Extended80(8000))),
        "SSND chunk runs past the end of the file"},
+      {"SSND past the end holding less than its own header", "a.aif",
+       AiffFile("AIFF", Comm(1, 16, Extended80(8000)) + "SSND" + Be32(1000) + Zeros(4)), "SSND chunk of 1000 bytes is cut short"},
+      {"SSND of size 0 that ends the file", "a.aif", AiffFile("AIFF", Comm(1, 16, Extended80(8000)) + "SSND" + Be32(0)),
+       "SSND chunk of 0 bytes is cut short"},
+      {"SSND of size 0 whose offset runs past the end of the file", "a.aif",
+       AiffFile("AIFF", Comm(1, 16, Extended80(8000)) + "SSND" + Be32(0) + Be32(20) + Zeros(4) + Zeros(16)),
+       "SSND offset 20 runs past its chunk"},
       {"SSND cut short", "a.aif", AiffFile("AIFF", Comm(1, 16, Extended80(8000)) + AiffChunk("SSND", Zeros(4))),
        "SSND chunk of 4 bytes is cut short"},
       {"SSND offset past its chunk", "a.aif",
@@ -226,13 +237,12 @@ std::vector<Case> BrokenFiles() {
       {"AU rate 0", "a.au", AuFile(24, 3, 0, 1, Zeros(16)), "sample rate of 0 Hz cannot be"},
       {"AU of 0 channels", "a.au", AuFile(24, 3, 8000, 0, Zeros(16)), "0 channels cannot be"},
       {"AU of 70000 channels", "a.au", AuFile(24, 3, 8000, 70000, Zeros(16)), "70000 channels cannot be"},
-      {"AU data past the end", "a.au", PcmAu(0.01).substr(0, 100), "AU data size runs past the end of the file"},
       // ---- MIDI
       {"the track of length FFFFFFFF", "a.mid", "MThd" + Be32(6) + Be16(1) + Be16(2) + Be16(96) + "MTrk" + Be32(0xFFFFFFFF) + kEnd,
        "MTrk chunk 1 runs past the end of the file"},
       {"65535 tracks in 14 bytes", "a.mid", MidiFile(1, 65535, 96), "MTrk chunk 1 of the 65535 declared is missing"},
-      {"65535 tracks in 26 bytes", "a.mid", MidiFile(1, 65535, 96, MidiTrack(kEnd)),
-       "MTrk chunk 2 of the 65535 declared is missing"},
+      {"two tracks declared, a foreign chunk there", "a.mid", MidiFile(1, 2, 96, "XFIH" + Be32(3) + "abc"),
+       "MTrk chunk 1 of the 2 declared is missing"},
       {"header length FFFFFFFF", "a.mid", "MThd" + Be32(0xFFFFFFFF) + Be16(0) + Be16(1) + Be16(96) + MidiTrack(kEnd),
        "MThd chunk runs past the end of the file"},
       {"header length 4", "a.mid", "MThd" + Be32(4) + Be16(0) + Be16(1) + Be16(96) + MidiTrack(kEnd),
@@ -292,6 +302,28 @@ std::vector<Case> BrokenFiles() {
   };
 }
 
+// Sizes and counts that claim more than the file holds, or were never written: the backend plays
+// what is there. Each of these was refused once.
+std::vector<Case> OverstatedFiles() {
+  std::string recording = RiffFile("WAVE", kPcm + RiffChunk("data", Zeros(400)));
+  recording.resize(recording.size() - 300);  // a recorder stopped before it wrote the sizes
+  recording = WithRiffSize(recording, static_cast<std::uint32_t>(recording.size() - 8));
+  std::vector<Case> cases = {
+      {"RIFF size past the end", "a.wav", WithRiffSize(PcmWave(0.01), 10000), ""},
+      {"RIFF size below 4", "a.wav", WithRiffSize(PcmWave(0.01), 2), ""},
+      {"a data chunk cut off", "a.wav", recording, ""},
+      {"an unknown chunk past the end behind the data", "a.wav", RiffFile("WAVE", kPcm + kData + "junk" + Le32(100) + "x"), ""},
+      {"FORM size past the end", "a.aif", WithFormSize(PcmAiff(0.01), 100000), ""},
+      {"SSND past the end", "a.aif", AiffFile("AIFF", Comm(1, 16, Extended80(8000)) + "SSND" + Be32(1000) + Zeros(16)), ""},
+      {"SSND past the end before a COMM chunk that is there", "a.aif",
+       AiffFile("AIFF", AiffChunk("SSND", Zeros(8)) + Comm(1, 16, Extended80(8000)) + "NAME" + Be32(100) + "x"), ""},
+      {"AU data past the end", "a.au", PcmAu(0.01).substr(0, 100), ""},
+      {"65535 tracks in 26 bytes", "a.mid", MidiFile(1, 65535, 96, MidiTrack(kEnd)), ""},
+  };
+  for (const overstated_files::File& f : overstated_files::Files()) cases.push_back({f.what, f.name, f.bytes, ""});
+  return cases;
+}
+
 class StructureCheckTest : public ::testing::Test {
  protected:
   // The fault the file gives, which its bytes in memory must give as well.
@@ -320,6 +352,8 @@ const std::filesystem::path kBroken = kFixtures / "broken";
 
 TEST_F(StructureCheckTest, WholeFilesPassWhateverTheirCosmeticFlaws) { RunTable(WholeFiles()); }
 
+TEST_F(StructureCheckTest, SizesThatClaimMoreThanTheFileHoldsPass) { RunTable(OverstatedFiles()); }
+
 TEST_F(StructureCheckTest, EachKindOfBreakIsNamed) { RunTable(BrokenFiles()); }
 
 TEST_F(StructureCheckTest, WhatSitsAcrossTheReadWindowsIsFound) {
@@ -345,7 +379,7 @@ TEST_F(StructureCheckTest, LargeFilesAreJudgedByTheirHeaders) {
   ASSERT_EQ(::truncate(host.c_str(), static_cast<off_t>(header.size()) + 0xC0000000LL), 0);
   EXPECT_EQ(StructureFault(host), "");
   ASSERT_EQ(::truncate(host.c_str(), static_cast<off_t>(header.size()) + 0xBFFFFFFFLL), 0);
-  EXPECT_EQ(StructureFault(host), "data chunk runs past the end of the file");
+  EXPECT_EQ(StructureFault(host), "") << "cut short by a byte, it plays as far as it goes";
 }
 
 TEST_F(StructureCheckTest, WhatCannotBeOpenedHasNoStructureToJudge) {
@@ -370,7 +404,6 @@ TEST(StructureCheck, EveryCommittedBrokenFileFailsForItsOwnReason) {
   const std::map<std::string, std::string> reasons = {
       {"midi-track-length-ffffffff.mid", "MTrk chunk 1 runs past the end of the file"},
       {"midi-65535-tracks-14-bytes.mid", "MTrk chunk 1 of the 65535 declared is missing"},
-      {"midi-65535-tracks-26-bytes.mid", "MTrk chunk 2 of the 65535 declared is missing"},
       {"midi-negative-division.mid", "SMPTE rate -128 does not exist"},
       {"midi-header-length-ffffffff.mid", "MThd chunk runs past the end of the file"},
       {"midi-header-cut-short.mid", "MThd header cut short"},
@@ -380,21 +413,17 @@ TEST(StructureCheck, EveryCommittedBrokenFileFailsForItsOwnReason) {
       {"midi-running-status-after-meta.mid", "MTrk chunk 1: a data byte stands where a status byte is needed"},
       {"midi-meta-past-track.mid", "MTrk chunk 1: an event runs past the end of the track"},
       {"midi-quantity-of-5-bytes.mid", "MTrk chunk 1: a variable-length quantity is longer than 4 bytes"},
-      {"wav-data-past-end.wav", "data chunk runs past the end of the file"},
-      {"wav-riff-size-past-end.wav", "RIFF size runs past the end of the file"},
       {"wav-no-fmt.wav", "no fmt chunk"},
       {"wav-zero-channels.wav", "fmt chunk gives 0 channels"},
       {"wav-block-align-0.wav", "fmt chunk gives a block align of 0"},
       {"rmid-track-past-data-chunk.rmi", "MTrk chunk 1 runs past the end of the RMID data chunk"},
       {"aiff-rate-infinite.aiff", "sample rate is no positive finite number"},
       {"aiff-zero-channels.aiff", "COMM chunk gives 0 channels"},
-      {"aiff-ssnd-past-end.aiff", "SSND chunk runs past the end of the file"},
       {"aiff-ssnd-offset-past-chunk.aiff", "SSND offset 4096 runs past its chunk"},
       {"aifc-comm-cut-short.aifc", "COMM chunk of 18 bytes is cut short"},
       {"au-header-size-past-end.au", "AU header size runs past the end of the file"},
       {"au-zero-channels.au", "0 channels cannot be"},
       {"au-encoding-0.au", "AU encoding 0 does not exist"},
-      {"au-data-size-past-end.au", "AU data size runs past the end of the file"},
       {"mp3-id3v2-size-past-end.mp3", "ID3v2 tag runs past the end of the file"},
       {"mp3-id3v2-size-not-synchsafe.mp3", "ID3v2 tag size is not synchsafe"},
       {"mp3-id3v2-version-9.mp3", "ID3v2 version 2.9.0 does not exist"},

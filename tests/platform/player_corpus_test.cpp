@@ -21,6 +21,7 @@
 
 #include "analysis/durationprobe.h"
 #include "analysis/fuzz_inputs.h"
+#include "analysis/probefile.h"
 #include "analysis/structurecheck.h"
 #include "platform/core/errors.h"
 #include "platform/qt/mediaplayer_qt.h"
@@ -114,7 +115,7 @@ class PlayerCorpus : public ::testing::TestWithParam<int> {
 
 TEST_P(PlayerCorpus, EveryFileIsPlayedOrRefusedAndTheProgramLives) {
   testing_support::TempDrives drives{"C"};
-  platform::QtMediaPlayer player(analysis::ProbeDurationHost, analysis::StructureFault);
+  platform::QtMediaPlayer player(analysis::ProbeFile);  // as the program makes its players
   platform::QtMediaPlayer unchecked(analysis::ProbeDurationHost);
   const std::vector<Sample> samples = Samples();
   ASSERT_GT(samples.size(), 500u) << "the corpora are where they were";
@@ -135,7 +136,9 @@ TEST_P(PlayerCorpus, EveryFileIsPlayedOrRefusedAndTheProgramLives) {
         ++played;
         EXPECT_FALSE(faulty) << "a file the check refuses is never played";
       }
-      if (faulty) EXPECT_EQ(player.BackendLoads(), loads) << "nor given to the backend";
+      if (faulty) {
+        EXPECT_EQ(player.BackendLoads(), loads) << "nor given to the backend";
+      }
       if (sample.broken) {
         unchecked.SetFileName(name);
         Refused(unchecked);
