@@ -238,6 +238,16 @@ void DatabasePane::SetTitle(PaneTitle title) {
   lblDBViewTitle->SetCaption(TitleCaption(title));
 }
 
+void DatabasePane::SetStatus1(std::string text) {
+  status1_ = std::move(text);
+  lblDBStatus1->SetCaption(Q(status1_));
+}
+
+void DatabasePane::SetStatus2(std::string text) {
+  status2_ = std::move(text);
+  lblDBStatus2->SetCaption(Q(status2_));
+}
+
 void DatabasePane::SetDescription(std::string text) {
   description_ = std::move(text);
   txtDBDescription->setText(Q(description_));
@@ -277,11 +287,11 @@ DatabasePane::ShownFile DatabasePane::FileOnShow() const {
 void DatabasePane::ShowPlaying() {
   btnPlay->SetBackColor(skin::kHighlight);
   btnPlay->SetForeColor(skin::kBack);
-  lblDBStatus1->SetCaption("Playing/previewing file...");
+  SetStatus1("Playing/previewing file...");
   SetPlayButton(PlayState::Stop);
 }
 
-void DatabasePane::ShowPlaybackStopped() { lblDBStatus1->SetCaption("Playback stopped"); }
+void DatabasePane::ShowPlaybackStopped() { SetStatus1("Playback stopped"); }
 
 void DatabasePane::ShowBusyForPlayback() {
   btnUpdate->setEnabled(false);
@@ -296,7 +306,7 @@ void DatabasePane::ShowPlaybackOver() {
     btnPlay->SetForeColor(skin::kText);
     if (ShowsFileDetail()) {
       SetPlayButton(PlayState::Play);
-      lblDBStatus1->SetCaption("");
+      SetStatus1("");
     } else {
       SetPlayButton(PlayState::Away);
       btnPlay->setEnabled(false);
@@ -391,12 +401,11 @@ void DatabasePane::btnSelSearch_Click() {
       b->setEnabled(false);
       b->hide();
     }
-    db.gSavedViewTitle = TitleCaption(title_);
     savedTitle_ = title_;
     db.gSavedDescription = description_;
     db.gSavedDescriptionTip = descriptionTip_;
-    db.gSavedStatus1 = lblDBStatus1->Caption().toStdString();
-    db.gSavedStatus2 = lblDBStatus2->Caption().toStdString();
+    db.gSavedStatus1 = status1_;
+    db.gSavedStatus2 = status2_;
     SetTitle(PaneTitle::SearchInventory);
     ShowSearchIncludeLine();
     grdTotals->SetVisible(false);

@@ -157,3 +157,17 @@ TEST_F(PrefsFiles, AFailedSaveIsReportedAndTheOldFileStays) {
   EXPECT_EQ(save.failure, platform::VbError::DescribeError(platform::errDiskFull));
   EXPECT_EQ(drives.Read(files.gPrefsFile), "old\r\n");
 }
+
+// The orphan count names notes to reconcile unless it is a count of none or "n/a", blanks
+// around them allowed as the preferences write and read them.
+TEST(OrphanCount, NamesNotesUnlessNoneOrNotKnown) {
+  struct Case {
+    const char* text;
+    bool names;
+  };
+  for (const Case c : {Case{" 0", false}, Case{"0", false}, Case{"   0", false}, Case{"n/a ", false},
+                       Case{" n/a", false}, Case{"n/a", false}, Case{" 3", true}, Case{" 12", true},
+                       Case{"0 ", true}, Case{"", true}, Case{"N/A", true}}) {
+    EXPECT_EQ(NamesOrphans(c.text), c.names) << "'" << c.text << "'";
+  }
+}

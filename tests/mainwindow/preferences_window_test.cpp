@@ -55,7 +55,7 @@ class PreferencesTest : public AppFixture {
   // Whether an inventory update ran since the last call.
   bool Rescanned() {
     const bool ran = PaneUi(PaneOf(*window)).lblDBStatus1->Caption() == "Update completed";
-    PaneUi(PaneOf(*window)).lblDBStatus1->SetCaption("");
+    PaneTestAccess::ShowStatus1(PaneOf(*window), "");
     return ran;
   }
   static std::vector<std::uint32_t> BoxColours(frmPreferences& f) {
