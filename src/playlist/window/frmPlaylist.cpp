@@ -364,8 +364,6 @@ void frmPlaylist::SizeTrackGrid() {
     return platform::PixelsToTwips(metrics.horizontalAdvance(text) + kCellPaddingPx);
   };
   int timeTwips = std::max(kTimeColumnTwips, widthTwips(QStringLiteral("10:00:00  ")));
-  int pathTwips = kPathColumnTwips;
-  for (int r = 0; r < rows; ++r) pathTwips = std::max(pathTwips, widthTwips(Q(g.TextMatrix(r, 3))));
   // The numbers' column as designed holds three digits: each further digit of the list's last
   // number widens it by the face's widest digit.
   int digitPx = 0;
@@ -373,7 +371,7 @@ void frmPlaylist::SizeTrackGrid() {
   const int moreDigits = std::max(0, static_cast<int>(std::to_string(rows).size()) - 3);
   g.SetColWidth(0, kNumberColumnTwips + platform::PixelsToTwips(moreDigits * digitPx));
   g.SetColWidth(2, timeTwips);
-  g.SetColWidth(3, pathTwips);
+  g.WidenToTexts(3, kPathColumnTwips);
   lblEntryListing->move(g.x() + platform::TwipsToPixels(g.ColWidth(0)), lblEntryListing->y());
   const int timeRight = g.x() + platform::TwipsToPixels(g.ColWidth(0) + g.ColWidth(1) + timeTwips);
   lblTime->move(timeRight - lblTime->width(), lblTime->y());
