@@ -233,6 +233,13 @@ const char* TitleCaption(PaneTitle title) {
 
 }  // namespace
 
+void DatabasePane::MarkViewTab(Label* tab, void (*look)(Label*)) {
+  for (Label* other : {btnSelSearch, btnSelDetail, btnSelInventory}) {
+    if (other != tab) skin::AtRest(other);
+  }
+  look(tab);
+}
+
 void DatabasePane::SetTitle(PaneTitle title) {
   title_ = title;
   lblDBViewTitle->SetCaption(TitleCaption(title));
@@ -359,17 +366,13 @@ void DatabasePane::RedrawAfterPlaylistChange() {
 
 void DatabasePane::btnSelInventory_Click() {
   if (PaneBusy()) return;
-  skin::AtRest(btnSelSearch);
-  skin::AtRest(btnSelDetail);
-  skin::Pressed(btnSelInventory);
+  MarkViewTab(btnSelInventory, skin::Pressed);
   ShowSystemInventory();
 }
 
 void DatabasePane::btnSelDetail_Click() {
   if (PaneBusy()) return;
-  skin::AtRest(btnSelSearch);
-  skin::Pressed(btnSelDetail);
-  skin::AtRest(btnSelInventory);
+  MarkViewTab(btnSelDetail, skin::Pressed);
   const DBView view = db.gViewMode;
   if (view == DBView::Detail) {
     ShowInventoryDetail();
@@ -432,16 +435,12 @@ void DatabasePane::btnUpdate_Click() {
   }
   const DBView view = db.gViewMode;
   if (view == DBView::Inventory) {
-    skin::AtRest(btnSelSearch);
-    skin::AtRest(btnSelDetail);
-    skin::Current(btnSelInventory);
+    MarkViewTab(btnSelInventory, skin::Current);
     skin::Pressed(btnUpdate);
     UpdateInventory();
     skin::AtRest(btnUpdate);
   } else if (view == DBView::Detail || view == DBView::Drive) {
-    skin::AtRest(btnSelSearch);
-    skin::Current(btnSelDetail);
-    skin::AtRest(btnSelInventory);
+    MarkViewTab(btnSelDetail, skin::Current);
     skin::Pressed(btnUpdate);
     if (view == DBView::Detail) {
       ShowInventoryDetail();

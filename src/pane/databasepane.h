@@ -260,6 +260,8 @@ class DatabasePane : public QWidget, private DatabasePaneControls {
   void LeaveEditMode();
   bool StoreNote();
 
+  // One of the three view tabs in `look` (skin::Pressed, skin::Current), the other two at rest.
+  void MarkViewTab(platform::Label* tab, void (*look)(platform::Label*));
   void SetTitle(PaneTitle title);
   void SetMode(PaneMode mode);
   void SetPlayButton(PlayState state);

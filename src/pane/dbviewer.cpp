@@ -211,9 +211,7 @@ void DatabasePane::ShowSystemInventory() {
   PaneWork work(db);
   db.gPrevViewMode = db.gViewMode;
   StartView(PaneTitle::SystemInventory);
-  skin::AtRest(btnSelSearch);
-  skin::AtRest(btnSelDetail);
-  skin::Pressed(btnSelInventory);
+  MarkViewTab(btnSelInventory, skin::Pressed);
   lblDBFileCover->show();
   grdTotals->SetVisible(true);
   DrawSystemInventoryLayout(true);
@@ -331,9 +329,7 @@ void DatabasePane::OnTotalsGridClick() {
   const std::string drive = g.TextMatrix(g.Row(), 0);
   if (col < 2 && drive.empty()) return;
   db.gSelectedDrive = drive;
-  skin::AtRest(btnSelSearch);
-  skin::Pressed(btnSelDetail);
-  skin::AtRest(btnSelInventory);
+  MarkViewTab(btnSelDetail, skin::Pressed);
   if (col >= 2) {
     if (platform::FileLen(decl_.files.gInvSumFile).error == platform::errFileNotFound) {
       if (!decl_.gRebuildInventory) {

@@ -103,9 +103,7 @@ void DatabasePane::FinishResultView(const std::string& status, std::int64_t list
   txtDBSearchText->hide();
   grdTotals->SetVisible(true);
   db.gViewMode = DBView::Result;
-  skin::AtRest(btnSelSearch);
-  skin::Current(btnSelDetail);
-  skin::AtRest(btnSelInventory);
+  MarkViewTab(btnSelDetail, skin::Current);
   SetMode(PaneMode::Browse);
   for (platform::Label* b : {btnSelDetail, btnSelInventory, btnPrint, btnPlay}) {
     b->setEnabled(true);

@@ -211,7 +211,7 @@ struct PointerBack {
 void PlaylistEditor::FillTrackGrid(frmPlaylist& w, const std::vector<std::string>& entries) {
   PlaylistState& s = state;
   platform::FlexGrid& g = *w.grdListDetail;
-  const std::string lf(platform::vbLf), cr(platform::vbCr);
+  const std::string br = platform::LfCr();
   g.Clear();
   FormatListDetailGrid();
   s.gTotalSeconds = 0;
@@ -237,10 +237,10 @@ void PlaylistEditor::FillTrackGrid(frmPlaylist& w, const std::vector<std::string
     s.gTotalSeconds = RoundSeconds(static_cast<double>(s.gTotalSeconds) + d);
     s.gTrackDurations[static_cast<std::size_t>(i) + 1] = d;
     if (d == 0) {
-      platform::MsgBox("There is an error in the playlist being loaded. The file " + lf + cr + lf + cr + number +
-                           "  " + shortened + lf + cr + lf + cr +
-                           "either no longer exists where the playlist thinks," + lf + cr +
-                           "or is a corrupted or invalid audio file type. " + lf + cr,
+      platform::MsgBox("There is an error in the playlist being loaded. The file " + br + br + number +
+                           "  " + shortened + br + br +
+                           "either no longer exists where the playlist thinks," + br +
+                           "or is a corrupted or invalid audio file type. " + br,
                        platform::vbExclamation, "Invalid audio track");
     }
   }
@@ -277,8 +277,8 @@ void PlaylistEditor::LoadPlaylist() {
         return;
       }
       removed.insert(current);
-      const std::string lf(platform::vbLf), cr(platform::vbCr);
-      platform::MsgBox("Cannot find the following playlist file:" + lf + cr + lf + cr + current + lf + cr + lf + cr +
+      const std::string br = platform::LfCr();
+      platform::MsgBox("Cannot find the following playlist file:" + br + br + current + br + br +
                            "This filename will be removed from inventory.",
                        platform::vbExclamation, "Playlist File Missing");
       w.lblPlaylistName->SetForeColor(skin::kHighlight);

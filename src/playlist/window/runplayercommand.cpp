@@ -34,12 +34,12 @@ bool StoppedState(int state) { return state == 0 || state > 2; }
 
 void PlaylistEditor::ShowInvalidDuration(frmPlaylist& w) {
   const PlaylistState& s = state;
-  const std::string lf(platform::vbLf), cr(platform::vbCr);
+  const std::string br = platform::LfCr();
   const int row = s.gCurrentTrack - 1;
   const std::string number = row >= 0 && row < w.grdListDetail->Rows() ? w.grdListDetail->TextMatrix(row, 0) : "";
-  platform::MsgBox("The following file: " + lf + cr + lf + cr + number + " " + w.mpPlaylist->FileName() + lf + cr +
-                       lf + cr + "has an invalid duration. It may be corrupted " + lf + cr +
-                       "or be an invalid audio file type. " + lf + cr,
+  platform::MsgBox("The following file: " + br + br + number + " " + w.mpPlaylist->FileName() + br +
+                       br + "has an invalid duration. It may be corrupted " + br +
+                       "or be an invalid audio file type. " + br,
                    platform::vbExclamation, "Invalid audio file");
 }
 
