@@ -240,6 +240,9 @@ class DatabasePane : public QWidget, private DatabasePaneControls {
   friend class PaneTestAccess;
 
   void Build();
+  void BuildTabs();
+  void BuildFileDetailFields();
+  void BuildGridAndSearchBox();
   void Wire();
   platform::Label* PaneLabel(int x, int y, int w, const QString& caption = {});
 
