@@ -3,6 +3,7 @@
 #include "datafiles/prefs.h"
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
+#include "support/data_folder.h"
 #include "support/scripted_services.h"
 #include "support/temp_drives.h"
 
@@ -10,13 +11,9 @@ using namespace datafiles;
 
 namespace {
 
-class PrefsFiles : public ::testing::Test {
+class PrefsFiles : public testing_support::DataFolder {
  protected:
-  testing_support::TempDrives drives{"C"};
-  testing_support::ScriptedMessageBoxes boxes;
-  DataFileNames files = DataFileNames::InFolder("C:\\tolvan\\data\\");
-
-  void SetUp() override { drives.MakeFolder("C:\\tolvan\\data"); }
+  PrefsFiles() : DataFolder("C:\\tolvan\\data\\") {}
 };
 
 std::string DefaultPresetLines() {
