@@ -154,8 +154,7 @@ void PlaylistEditor::FormatPlaylistInventoryGrid() {
   g.SetCol(0);
   g.SetColSel(0);
   g.Sort(5);
-  g.SetColWidth(0, 4335);
-  g.SetColWidth(1, 0);
+  g.LayOutColumns({{4335}, {0}});
 }
 
 void PlaylistEditor::FormatListDetailGrid() {
@@ -163,10 +162,7 @@ void PlaylistEditor::FormatListDetailGrid() {
   g.SetMousePointer(99);
   g.SetMouseIcon(platform::LoadResCursor(skin::kHandIcon));
   // The drag icon (cursor 301) is the one the window's row drag shows.
-  const int widths[] = {kNumberColumnTwips, 3000, kTimeColumnTwips, kPathColumnTwips, 0};
-  for (int c = 0; c < 5; ++c) g.SetColWidth(c, widths[c]);
-  const int alignments[] = {1, 1, 7, 1};
-  for (int c = 0; c < 4; ++c) g.SetColAlignment(c, alignments[c]);
+  g.LayOutColumns({{kNumberColumnTwips, 1}, {3000, 1}, {kTimeColumnTwips, 7}, {kPathColumnTwips, 1}, {0}});
 }
 
 void PlaylistEditor::WritePlaylistFile() {
