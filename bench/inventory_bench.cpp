@@ -357,7 +357,7 @@ void BM_InventoryDetail(benchmark::State& state) {
   World& w = *gWorld;
   w.UseData("C:\\list\\");
   PaneDb(PaneOf(*w.window)).gSelectedDrive.clear();
-  PaneDb(PaneOf(*w.window)).gTypeFilter = "total";
+  PaneDb(PaneOf(*w.window)).gTypeFilter = datafiles::kTotal;
   for (auto _ : state) PaneOf(*w.window).ShowInventoryDetail();
   const std::int64_t rows = PaneDb(PaneOf(*w.window)).gListRow;
   state.counters["rows"] = static_cast<double>(rows);

@@ -1,5 +1,6 @@
 #include "datafiles/prefs.h"
 
+#include "platform/core/codepage.h"
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
 #include "platform/core/textrecords.h"
@@ -84,6 +85,10 @@ std::string OrphanQuantityRead(platform::ListReader& in) {
 }
 
 }  // namespace
+
+bool NamesOrphans(std::string_view quantity) {
+  return platform::TrimLeft(quantity) != "0" && platform::Trim(quantity) != "n/a";
+}
 
 Presets::Presets() {
   for (int i = 0; i < kPresetCount; ++i) {

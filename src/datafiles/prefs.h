@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "datafiles/datafilenames.h"
 #include "datafiles/outcome.h"
@@ -19,6 +20,10 @@ struct Preferences {
   std::string gWaveEditorPath = "None selected";
   int gExportFile = 1;
 };
+
+// Whether an orphan count as the preferences keep it names notes to reconcile: neither a count
+// of none ("0" after its leading blanks) nor "n/a" (blanks around it allowed).
+bool NamesOrphans(std::string_view quantity);
 
 inline constexpr int kPresetCount = 20;
 

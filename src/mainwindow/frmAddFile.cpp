@@ -21,9 +21,9 @@ namespace {
 constexpr std::uint32_t kBlack = 0;
 
 void DuplicateCaption(const std::string& caption, const std::string& parent) {
-  const std::string q = "\"", lf(platform::vbLf), cr(platform::vbCr);
-  platform::MsgBox("There is already a file caption of " + q + caption + q + " under " + q + parent + q + "." + lf +
-                       cr + lf + cr + "Please select a different caption or cancel Add File request.",
+  const std::string q = "\"", br = platform::LfCr();
+  platform::MsgBox("There is already a file caption of " + q + caption + q + " under " + q + parent + q + "." + br +
+                       br + "Please select a different caption or cancel Add File request.",
                    platform::vbOKOnly | platform::vbExclamation, "Duplicate Caption");
 }
 

@@ -156,9 +156,9 @@ void frmAddGroup::btnOK_Click() {
   if (!parent) return;
   const std::string name = txtNewGroup->text().toStdString();
   if (grouptree::ChildWithText(parent, name)) {
-    const std::string q = "\"", lf(platform::vbLf), cr(platform::vbCr);
-    platform::MsgBox("There is already a group named " + q + name + q + " under " + q + parent->text + q + "." + lf +
-                         cr + lf + cr + "Please select a different name or cancel Add Node request.",
+    const std::string q = "\"", br = platform::LfCr();
+    platform::MsgBox("There is already a group named " + q + name + q + " under " + q + parent->text + q + "." + br +
+                         br + "Please select a different name or cancel Add Node request.",
                      platform::vbOKOnly | platform::vbExclamation, "Duplicate Group Name");
     txtNewGroup->setFocus();
     return;

@@ -173,11 +173,11 @@ void frmLauncher::btnHelp_Click() { StartHelpPage(app_.decl.gAppPath, "introduct
 
 void frmLauncher::btnEditor_Click() {
   const datafiles::Preferences& prefs = app_.io.prefs;
-  const std::string lf(platform::vbLf), cr(platform::vbCr), q = "\"";
+  const std::string br = platform::LfCr(), q = "\"";
   if (prefs.gWaveEditorPath == "None selected" || prefs.gWaveEditorPath.empty()) {
-    platform::MsgBox("There is no wavefrom editor currently selected for use by Tolvan." + lf + cr + lf + cr +
-                         "You may configure Tolvan to use the editor of your choice" + lf + cr + "by clicking the " +
-                         q + "Tools/Preferences" + q + " button and using the " + lf + cr + q + "Waveform Editor" +
+    platform::MsgBox("There is no wavefrom editor currently selected for use by Tolvan." + br + br +
+                         "You may configure Tolvan to use the editor of your choice" + br + "by clicking the " +
+                         q + "Tools/Preferences" + q + " button and using the " + br + q + "Waveform Editor" +
                          q + "configuration control,",
                      platform::vbExclamation, "No waveform editor configured");
     return;
@@ -189,9 +189,9 @@ void frmLauncher::btnEditor_Click() {
       hostPath ? platform::FileLenHost(prefs.gWaveEditorPath) : platform::FileLen(prefs.gWaveEditorPath);
   // A missing folder on the way hides the editor as surely as a missing file.
   if (probe.error == platform::errFileNotFound || probe.error == platform::errPathNotFound) {
-    platform::MsgBox("Cannot find the currently configured editor program." + lf + cr + lf + cr +
-                         "You may fix the configured editor setting by clicking " + lf + cr + "the " + q +
-                         "Tools/Preferences" + q + " button and using the " + lf + cr + q + "Waveform Editor" + q +
+    platform::MsgBox("Cannot find the currently configured editor program." + br + br +
+                         "You may fix the configured editor setting by clicking " + br + "the " + q +
+                         "Tools/Preferences" + q + " button and using the " + br + q + "Waveform Editor" + q +
                          "configuration control,",
                      platform::vbExclamation, "Invalid waveform editor");
     return;

@@ -112,7 +112,7 @@ class frmLauncher : public CaptionlessWindow, public PaneHost, public PlaylistHo
   // What the preferences window asks of this window. The window makes itself known, and
   // while it is open shows the settings and the orphan count anew (FillPreferencesForm).
   void SetPreferencesWindow(frmPreferences* window) override;
-  void FillPreferencesForm() override;
+  void FillPreferencesForm();
   void PreferencesCommitted() override;
   void ReconcileOrphanedNotes() override;
   void RunPendingRescan() override;

@@ -19,14 +19,7 @@ void frmLauncher::btnSettings_Click() {
 }
 
 void frmLauncher::FillPreferencesForm() {
-  frmPreferences* w = preferences_.data();
-  if (!w || !w->IsOpen()) return;
-  // Edits not yet applied stay as they are; only what the reconcile window changed is shown.
-  if (w->HasPendingEdits()) {
-    w->FillOrphanCount();
-  } else {
-    w->Fill();
-  }
+  if (frmPreferences* w = preferences_.data()) w->FillPreferencesForm();
 }
 
 void frmLauncher::PreferencesCommitted() { pane_->ShowSearchIncludeLine(); }

@@ -20,10 +20,10 @@ using platform::Label;
 
 namespace {
 
-
 constexpr std::uint32_t kFieldBack = 0xC0C0C0;
 constexpr std::uint32_t kBlack = 0;
 constexpr std::uint32_t kGreyText = 0xA0A0A0;
+constexpr int kWidth = 560, kHeight = 392;
 
 using platform::Q;
 
@@ -46,11 +46,35 @@ Label* Plain(QWidget* parent, const char* caption, int x, int y, int w, std::uin
   return l;
 }
 
+// A label that shows a value, in a bordered field.
+Label* Field(QWidget* parent, int x, int y, int w) {
+  Label* l = Plain(parent, "", x, y, w, kFieldBack);
+  l->SetBorder(true);
+  return l;
+}
+
 QPushButton* Button(QWidget* parent, const char* caption, int x, int y, int w, int h) {
   auto* b = new platform::Button(parent, caption);
   b->setGeometry(x, y, w, h);
   return b;
 }
+
+// A check box with its caption label beside it, which toggles it.
+struct BoxRow {
+  CheckBox* PreferencesControls::*box;
+  Label* PreferencesControls::*label;
+  const char* caption;
+  int x, y;
+};
+
+constexpr BoxRow kBoxRows[] = {
+    {&PreferencesControls::chkEnableEmbedded, &PreferencesControls::lblChkEnableEmbeddedLabel,
+     "Enable Embedded Info", 300, 132},
+    {&PreferencesControls::chkAttributes, &PreferencesControls::lblChkAttributesLabel, "File Attributes", 300, 158},
+    {&PreferencesControls::chkUserDB, &PreferencesControls::lblChkUserDBLabel, "User DB", 300, 184},
+    {&PreferencesControls::chkChunks, &PreferencesControls::lblChkChunksLabel, "Embedded Info", 300, 210},
+    {&PreferencesControls::chkExportFile, &PreferencesControls::lblExportFileLabel, "Export File", 12, 314},
+};
 
 }  // namespace
 
@@ -60,71 +84,62 @@ frmPreferences::frmPreferences(QWidget* parent, ProgramState& app, PreferencesHo
   setWindowTitle("Tools and Preferences");
   setModal(true);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  setFixedSize(560, 392);
+  setFixedSize(kWidth, kHeight);
   platform::PaintWindow(*this, skin::kFormGrey, kBlack);
+  Build();
+  Wire();
+  platform::FitOnScreen(*this);
+}
 
+void frmPreferences::Build() {
+  // The browse folder, top left.
   lblBrowsePathLabel = Heading(this, "Default Browse Path", 12, 10, 262);
-  lblBrowsePath = Plain(this, "", 12, 36, 262, kFieldBack);
-  lblBrowsePath->SetBorder(true);
+  lblBrowsePath = Field(this, 12, 36, 262);
   drvBrowsePath = new platform::DriveListBox(this);
   drvBrowsePath->setGeometry(12, 62, 262, 24);
   dirBrowsePath = new platform::DirListBox(this);
   dirBrowsePath->setGeometry(12, 90, 262, 150);
 
+  // The orphans, top right; the search options under them.
   lblReconcileDBLabel = Heading(this, "  User DB Reconcilation", 290, 10, 258);
-  lblOrphanQuantity = Plain(this, "", 300, 36, 52, kFieldBack);
-  lblOrphanQuantity->SetBorder(true);
+  lblOrphanQuantity = Field(this, 300, 36, 52);
   lblorphanQuantityLabel = Plain(this, "# of orphan records", 360, 36, 180);
   btnReconcileDB = Button(this, "Reconcile Database", 300, 62, 160, 28);
-
   lblDBSearchLabel = Heading(this, "  DB Search Options", 290, 104, 258);
-  struct BoxRow {
-    CheckBox** box;
-    Label** label;
-    const char* caption;
-    int y;
+  auto addBox = [this](const BoxRow& r) {
+    CheckBox* box = new CheckBox(this);
+    box->setGeometry(r.x, r.y + 1, 17, 17);
+    box->SetBackColor(skin::kFormGrey);
+    this->*r.box = box;
+    this->*r.label = Plain(this, r.caption, r.x + 24, r.y, 200);
+    boxes_.push_back(box);
   };
-  const BoxRow rows[] = {
-      {&chkEnableEmbedded, &lblChkEnableEmbeddedLabel, "Enable Embedded Info", 132},
-      {&chkAttributes, &lblChkAttributesLabel, "File Attributes", 158},
-      {&chkUserDB, &lblChkUserDBLabel, "User DB", 184},
-      {&chkChunks, &lblChkChunksLabel, "Embedded Info", 210},
-  };
-  for (const BoxRow& r : rows) {
-    *r.box = new CheckBox(this);
-    (*r.box)->setGeometry(300, r.y + 1, 17, 17);
-    *r.label = Plain(this, r.caption, 324, r.y, 200);
-  }
+  for (int i = 0; i < 4; ++i) addBox(kBoxRows[i]);
 
+  // The waveform editor across the lower part, with its file option.
   lblWaveEditorLabel = Heading(this, "  Waveform Editor", 12, 254, 536);
-  lblWaveEditorPath = Plain(this, "", 12, 282, 490, kFieldBack);
-  lblWaveEditorPath->SetBorder(true);
+  lblWaveEditorPath = Field(this, 12, 282, 490);
   btnBrowseEditor = Button(this, "", 510, 276, 36, 32);
   btnBrowseEditor->setToolTip("Browse");
-  chkExportFile = new CheckBox(this);
-  chkExportFile->setGeometry(12, 315, 17, 17);
-  lblExportFileLabel = Plain(this, "Export File", 36, 314, 200);
+  addBox(kBoxRows[4]);
 
-  btnSettingsHelp = Button(this, "", 12, 348, 36, 32);
+  // The bottom row: help on the left, OK, Cancel and Apply on the right.
+  constexpr int kButtonsY = 348, kButtonWidth = 90, kGap = 8;
+  btnSettingsHelp = Button(this, "", 12, kButtonsY, 36, 32);
   btnSettingsHelp->setToolTip("Help");
-  btnOK = Button(this, "OK", 560 - 12 - 3 * 90 - 2 * 8, 348, 90, 32);
-  btnCancel = Button(this, "Cancel", 560 - 12 - 2 * 90 - 8, 348, 90, 32);
-  btnApply = Button(this, "Apply", 560 - 12 - 90, 348, 90, 32);
+  btnOK = Button(this, "OK", kWidth - 12 - 3 * kButtonWidth - 2 * kGap, kButtonsY, kButtonWidth, 32);
+  btnCancel = Button(this, "Cancel", kWidth - 12 - 2 * kButtonWidth - kGap, kButtonsY, kButtonWidth, 32);
+  btnApply = Button(this, "Apply", kWidth - 12 - kButtonWidth, kButtonsY, kButtonWidth, 32);
   btnApply->setEnabled(false);
   // Return where no list or button takes it is OK.
   btnOK->setDefault(true);
+}
 
-  boxes_ = {chkEnableEmbedded, chkAttributes, chkUserDB, chkChunks, chkExportFile};
-  const std::pair<CheckBox*, Label*> captions[] = {{chkEnableEmbedded, lblChkEnableEmbeddedLabel},
-                                                   {chkAttributes, lblChkAttributesLabel},
-                                                   {chkUserDB, lblChkUserDBLabel},
-                                                   {chkChunks, lblChkChunksLabel},
-                                                   {chkExportFile, lblExportFileLabel}};
-  for (const auto& [box, label] : captions) {
-    CheckBox* b = box;
-    b->SetBackColor(skin::kFormGrey);
+void frmPreferences::Wire() {
+  for (const BoxRow& r : kBoxRows) {
+    CheckBox* b = this->*r.box;
     connect(b, &CheckBox::Click, this, [this, b] { CheckBox_Click(b); });
-    connect(label, &Label::Click, this, [this, b] { CaptionLabel_Click(b); });
+    connect(this->*r.label, &Label::Click, this, [this, b] { CaptionLabel_Click(b); });
     // Header analysis itself keeps the focus where the click put it.
     if (b != chkEnableEmbedded) connect(b, &CheckBox::MouseUp, this, [this] { CheckBox_MouseUp(); });
   }
@@ -137,7 +152,6 @@ frmPreferences::frmPreferences(QWidget* parent, ProgramState& app, PreferencesHo
   connect(btnCancel, &QPushButton::clicked, this, &frmPreferences::btnCancel_Click);
   connect(btnReconcileDB, &QPushButton::clicked, this, &frmPreferences::btnReconcileDB_Click);
   connect(btnSettingsHelp, &QPushButton::clicked, this, &frmPreferences::btnSettingsHelp_Click);
-  platform::FitOnScreen(*this);
 }
 
 frmPreferences::~frmPreferences() {
@@ -158,7 +172,7 @@ void frmPreferences::Form_Load() {
   platform::SetButtonPicture(btnBrowseEditor, 109);
   platform::SetButtonPicture(btnSettingsHelp, 110);
   cdlBrowseEditorFlags = 4;
-  host_.FillPreferencesForm();
+  FillPreferencesForm();
   app_.launcher.gPrefsArmed = true;
 }
 
@@ -193,6 +207,20 @@ bool frmPreferences::Armed() const { return app_.launcher.gPrefsArmed && IsOpen(
 
 void frmPreferences::MarkChange() { btnApply->setEnabled(true); }
 
+void frmPreferences::FillPreferencesForm() {
+  if (!IsOpen()) return;
+  if (HasPendingEdits()) {
+    FillOrphanCount();
+  } else {
+    Fill();
+  }
+}
+
+void frmPreferences::ShowChunksUsable(bool usable) {
+  chkChunks->setEnabled(usable);
+  lblChkChunksLabel->SetForeColor(usable ? kBlack : kGreyText);
+}
+
 void frmPreferences::Fill() {
   const datafiles::Preferences& prefs = app_.io.prefs;
   drvBrowsePath->SetDrive(prefs.gBrowsePath);
@@ -201,9 +229,7 @@ void frmPreferences::Fill() {
   lblBrowsePath->SetCaption(Q(browsePath_));
   FillOrphanCount();
   chkEnableEmbedded->SetValue(prefs.gEnableEmbedded);
-  const bool embedded = chkEnableEmbedded->Value() == 1;
-  chkChunks->setEnabled(embedded);
-  lblChkChunksLabel->SetForeColor(embedded ? kBlack : kGreyText);
+  ShowChunksUsable(chkEnableEmbedded->Value() == 1);
   chkAttributes->SetValue(prefs.gSearchAttributes);
   chkUserDB->SetValue(prefs.gSearchUserDB);
   chkChunks->SetValue(prefs.gSearchChunks);
@@ -213,8 +239,9 @@ void frmPreferences::Fill() {
 
 void frmPreferences::FillOrphanCount() {
   const std::string& count = app_.io.prefs.gOrphanQuantity;
+  orphansToReconcile_ = datafiles::NamesOrphans(count);
   lblOrphanQuantity->SetCaption(Q(count));
-  btnReconcileDB->setEnabled(platform::TrimLeft(count) != "0" && platform::Trim(count) != "n/a");
+  btnReconcileDB->setEnabled(orphansToReconcile_);
 }
 
 void frmPreferences::CheckBox_Click(CheckBox* box) {
@@ -296,14 +323,8 @@ bool frmPreferences::Commit(bool apply) {
     state.gRescanPending = rescanStored;
     return false;
   }
-  if (embedded) {
-    chkChunks->setEnabled(true);
-    lblChkChunksLabel->SetForeColor(kBlack);
-  } else {
-    chkChunks->SetValue(0);
-    chkChunks->setEnabled(false);
-    lblChkChunksLabel->SetForeColor(kGreyText);
-  }
+  if (!embedded) chkChunks->SetValue(0);
+  ShowChunksUsable(embedded);
   host_.PreferencesCommitted();
   if (apply) {
     lblBrowsePath->SetForeColor(kBlack);

@@ -68,9 +68,9 @@ void frmTvwPopUp::lblDeleteNode_Click() {
     return;
   }
   if (!node->children.empty()) {
-    const std::string q = "\"", lf(platform::vbLf), cr(platform::vbCr);
-    const std::string text = "The selected group " + q + node->text + q + " is not empty. " + lf + cr +
-                             "All items inside " + q + node->text + q + " will also be removed." + lf + cr + lf + cr +
+    const std::string q = "\"", br = platform::LfCr();
+    const std::string text = "The selected group " + q + node->text + q + " is not empty. " + br +
+                             "All items inside " + q + node->text + q + " will also be removed." + br + br +
                              "Do you wish to continue with the delete?";
     if (platform::MsgBox(text, platform::vbYesNo | platform::vbDefaultButton2 | platform::vbExclamation,
                          "Group Delete Selected") != platform::vbYes) {

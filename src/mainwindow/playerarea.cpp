@@ -107,30 +107,23 @@ void PlayerArea::Wire() {
 }
 
 void PlayerArea::ShowPlayStatus(PlayStatus status) {
-  struct Look {
-    const char* caption;
-    std::uint32_t backColor;
-  };
-  static constexpr Look kLooks[] = {{"", kIdleColor},
-                                    {"Playing", kPlayingColor},
-                                    {"Looping", kLoopingColor},
-                                    {"Ended", kEndedColor},
-                                    {"Stopped", kStoppedColor}};
+  static constexpr skin::StatusLook kLooks[] = {{"", kIdleColor},
+                                                {"Playing", kPlayingColor},
+                                                {"Looping", kLoopingColor},
+                                                {"Ended", kEndedColor},
+                                                {"Stopped", kStoppedColor}};
   // Written on every pass of the loop; only a change reaches the screen.
   if (status == state_.status) return;
   state_.status = status;
-  const Look& look = kLooks[static_cast<int>(status)];
   if (status != PlayStatus::Idle) lblPlayStatus->SetBorder(true);  // at rest the border stays
-  lblPlayStatus->SetBackColor(look.backColor);
-  lblPlayStatus->SetCaption(look.caption);
+  skin::ShowStatus(lblPlayStatus, kLooks, status);
 }
 
 void PlayerArea::PlaybackFailed(const std::exception& failure) {
   QApplication::beep();
   auto* error = dynamic_cast<const platform::VbError*>(&failure);
   if (error && error->number() == platform::errUnspecified) {
-    platform::MsgBox(std::string("Tolvan is unable to play the selected file.") + std::string(platform::vbLf) +
-                         std::string(platform::vbCr) +
+    platform::MsgBox(std::string("Tolvan is unable to play the selected file.") + platform::LfCr() +
                          "The file may be missing, corrupted or in use by another application.",
                      platform::vbExclamation, "Error Playing File");
   }

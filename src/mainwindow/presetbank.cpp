@@ -38,7 +38,8 @@ void PresetBank::Build(QWidget* window) {
   Label1->setFont(bold);
   const int w = 94, h = 34, gap = 4;
   for (int n = 1; n <= 20; ++n) {
-    auto* b = new platform::Button(window, QString::number(n));
+    captions_[n] = std::to_string(n);
+    auto* b = new platform::Button(window, ButtonText(captions_[n]));
     int col = (n - 1) % 10, rowIndex = (n - 1) / 10;
     b->setGeometry(12 + col * (w + gap), 522 + rowIndex * (h + gap), w, h);
     b->setAcceptDrops(true);
@@ -98,13 +99,14 @@ void PresetBank::RefreshPresetButtons() {
       font.setBold(false);
     }
     btnPreset[n]->setFont(font);
-    btnPreset[n]->setText(ButtonText(presets.gPresetCaptions[n - 1]));
+    captions_[n] = presets.gPresetCaptions[n - 1];
+    btnPreset[n]->setText(ButtonText(captions_[n]));
   }
 }
 
 std::string PresetBank::PresetButtonCaption(int Index) const {
   if (Index < 1 || Index > 20) return {};
-  return btnPreset[Index]->text().replace("&&", "&").toStdString();
+  return captions_[Index];
 }
 
 void PresetBank::btnPreset_MouseDown(int Index, int Button, int, int, int) {

@@ -55,4 +55,7 @@ class PresetBank : public QObject, private PresetBankControls {
   QWidget* window_;
   ProgramState& app_;
   PresetBankHost& host_;
+  // What each button shows, as the preset's own bytes (1..20; index 0 is not used); the buttons
+  // start with their numbers.
+  std::array<std::string, 21> captions_;
 };

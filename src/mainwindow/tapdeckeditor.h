@@ -22,12 +22,30 @@ class PresetEditorHost {
   ~PresetEditorHost() = default;
 };
 
+// The buttons both preset editors have: their children, laid out by each.
+struct TapdeckEditorControls {
+  QPushButton* btnOK;
+  QPushButton* btnCancel;
+  QPushButton* btnEditTDHelp;
+};
+
 // What the two preset editors share: rows of caption, path and loop flag with their change
 // marks, the browse dialog, the commit into the presets and the cancel. frmEditTapdeck shows
-// all 20 presets, frmTDButtonConfig one.
-class TapdeckEditor : public QDialog {
+// all 20 presets, frmTDButtonConfig one. Their controls are their own (tests look at them as
+// their friend, through tests/support/preset_editor_access.h).
+class TapdeckEditor : public QDialog, protected TapdeckEditorControls {
   Q_OBJECT
  public:
+  // The load, then the window modally until it is unloaded.
+  int ShowModal();
+  void Form_Load();
+  void Form_Unload();
+
+  void btnOK_Click();
+  void btnCancel_Click();
+  void btnEditTDHelp_Click();
+
+ protected:
   // The controls of one preset's row.
   struct Row {
     int n = 0;  // the preset number
@@ -37,26 +55,6 @@ class TapdeckEditor : public QDialog {
     QPushButton* btnBrowse = nullptr;
   };
 
-  // The load, then the window modally until it is unloaded.
-  int ShowModal();
-  void Form_Load();
-  void Form_Unload();
-
-  void txtCaption_Change(Row& row);
-  void txtFilePath_Change(Row& row);
-  void chkLoop_Click(Row& row);
-  void btnBrowse_Click(Row& row);
-  void btnOK_Click();
-  void btnCancel_Click();
-  void btnEditTDHelp_Click();
-
-  const std::vector<Row>& rows() const { return rows_; }
-
-  QPushButton* btnOK;
-  QPushButton* btnCancel;
-  QPushButton* btnEditTDHelp;
-
- protected:
   struct Kind {
     const char* caption;
     const char* cancelFirstLine;  // the first line of the "Changes Not Saved" question
@@ -65,6 +63,11 @@ class TapdeckEditor : public QDialog {
 
   // Modal over `parent`, on the program's presets.
   TapdeckEditor(QWidget* parent, ProgramState& app, PresetEditorHost& host, const Kind& kind);
+
+  void txtCaption_Change(Row& row);
+  void txtFilePath_Change(Row& row);
+  void chkLoop_Click(Row& row);
+  void btnBrowse_Click(Row& row);
 
   // Builds one row's controls (placed by the caller) and wires them.
   Row& AddRow(int n);

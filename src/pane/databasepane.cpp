@@ -35,8 +35,9 @@ constexpr int kPaneGridCellsPx = platform::TwipsToPixels(250) + platform::TwipsT
                                  7 * platform::TwipsToPixels(840) + platform::TwipsToPixels(960);
 // The pane's size; the main window places it.
 constexpr int kWidth = 648, kHeight = 436;
-// The File Detail fields: the note's on the left, the file's own from kFileFieldsLeft.
-constexpr int kNoteWidth = 230, kFileFieldsLeft = 326;
+// The File Detail fields, under the title: the note's on the left, the file's own from
+// kFileFieldsLeft.
+constexpr int kFieldsTop = 80, kNoteWidth = 230, kFileFieldsLeft = 326;
 
 DragStarter& Starter() {
   static DragStarter starter;
@@ -99,98 +100,118 @@ Label* DatabasePane::PaneLabel(int x, int y, int w, const QString& caption) {
 }
 
 void DatabasePane::Build() {
-  const int width = kWidth;
-  auto tab = [this](const char* caption, int x) {
-    auto* b = new LabelButton(this, caption);
-    b->setGeometry(x, 0, 90, 22);
+  BuildTabs();
+  BuildFileDetailFields();
+  BuildGridAndSearchBox();
+  // Under the File Detail fields, the pane's tallest content.
+  lblDBStatus1 = PaneLabel(0, kHeight - 42, kWidth);
+  lblDBStatus2 = PaneLabel(0, kHeight - 20, kWidth);
+}
+
+// The view tabs on the left, Update, Print and Play on the right; the title and the line under it.
+void DatabasePane::BuildTabs() {
+  struct Tab {
+    LabelButton* DatabasePaneControls::*tab;
+    const char* caption;
+    int x;
+  };
+  using C = DatabasePaneControls;
+  static constexpr Tab kTabs[] = {{&C::btnSelInventory, "Inventory", 0},      {&C::btnSelDetail, "Detail", 94},
+                                  {&C::btnSelSearch, "Search", 188},          {&C::btnUpdate, "Update", kWidth - 282},
+                                  {&C::btnPrint, "Print", kWidth - 188},      {&C::btnPlay, "Play", kWidth - 94}};
+  for (const Tab& t : kTabs) {
+    auto* b = new LabelButton(this, t.caption);
+    b->setGeometry(t.x, 0, 90, 22);
     b->setAlignment(Qt::AlignCenter);
     // A button the view has taken away (its caption emptied) leaves no empty frame behind.
     b->SetBorder(true);
     connect(b, &Label::Change, b, [b] { b->SetBorder(!b->Caption().isEmpty()); });
-    return b;
-  };
-  btnSelInventory = tab("Inventory", 0);
-  btnSelDetail = tab("Detail", 94);
-  btnSelSearch = tab("Search", 188);
-  btnUpdate = tab("Update", width - 282);
-  btnPrint = tab("Print", width - 188);
-  btnPlay = tab("Play", width - 94);
+    this->*t.tab = b;
+  }
 
   lblDBViewTitle = new Label(this);
-  lblDBViewTitle->setGeometry(0, 28, width, 22);
+  lblDBViewTitle->setGeometry(0, 28, kWidth, 22);
   QFont titleFont = lblDBViewTitle->font();
   titleFont.setBold(true);
   titleFont.setPointSize(titleFont.pointSize() + 2);
   lblDBViewTitle->setFont(titleFont);
   txtDBDescription = new TextBox(this);
-  txtDBDescription->setGeometry(0, 52, width, 22);
+  txtDBDescription->setGeometry(0, 52, kWidth, 22);
   txtDBDescription->setReadOnly(true);
   txtDBDescription->setFrame(false);
+}
 
-  // The File Detail fields lie under the cover, the grid above it.
-  const int top = 80;
-  auto note = [&](const char* caption, int row, Label*& captionLabel, Label*& value, TextBox*& box) {
-    captionLabel = PaneLabel(0, top + row * 24, 80, caption);
-    value = PaneLabel(84, top + row * 24, kNoteWidth);
-    box = new TextBox(this);
-    box->setGeometry(84, top + row * 24 - 1, kNoteWidth, 22);
+// File Detail: the note on the left (each field's stored value and its edit box), the file's
+// own fields on the right. They lie under the cover, the grid above it.
+void DatabasePane::BuildFileDetailFields() {
+  struct NoteRow {
+    const char* caption;
+    Label* DatabasePaneControls::*captionLabel;
+    Label* DatabasePaneControls::*value;
+    TextBox* DatabasePaneControls::*box;
+  };
+  using C = DatabasePaneControls;
+  static constexpr NoteRow kNote[] = {{"Caption:", &C::lblDBCaptionLabel, &C::lblDBCaption, &C::txtDBCaption},
+                                      {"Subject:", &C::lblDBSubjectLabel, &C::lblDBSubject, &C::txtDBSubject},
+                                      {"Project:", &C::lblDBProjectLabel, &C::lblDBProject, &C::txtDBProject},
+                                      {"Keywords:", &C::lblDBKeywordsLabel, &C::lblDBKeywords, &C::txtDBKeywords},
+                                      {"Players:", &C::lblDBPlayersLabel, &C::lblDBPlayers, &C::txtDBPlayers}};
+  int y = kFieldsTop;
+  for (const NoteRow& n : kNote) {
+    this->*n.captionLabel = PaneLabel(0, y, 80, n.caption);
+    this->*n.value = PaneLabel(84, y, kNoteWidth);
+    auto* box = new TextBox(this);
+    box->setGeometry(84, y - 1, kNoteWidth, 22);
     box->hide();
     box->setEnabled(false);
-  };
-  note("Caption:", 0, lblDBCaptionLabel, lblDBCaption, txtDBCaption);
-  note("Subject:", 1, lblDBSubjectLabel, lblDBSubject, txtDBSubject);
-  note("Project:", 2, lblDBProjectLabel, lblDBProject, txtDBProject);
-  note("Keywords:", 3, lblDBKeywordsLabel, lblDBKeywords, txtDBKeywords);
-  note("Players:", 4, lblDBPlayersLabel, lblDBPlayers, txtDBPlayers);
-  lblDBRallysetsLabel = PaneLabel(0, top + 5 * 24, 80, "Rallysets:");
-  lblDBRallysets = PaneLabel(84, top + 5 * 24, kNoteWidth);
+    this->*n.box = box;
+    y += 24;
+  }
+  lblDBRallysetsLabel = PaneLabel(0, y, 80, "Rallysets:");
+  lblDBRallysets = PaneLabel(84, y, kNoteWidth);
   lblDBRallysets->setWordWrap(true);
   lblDBRallysets->setFixedHeight(68);
   lblDBRallysets->setAlignment(Qt::AlignTop | Qt::AlignLeft);
 
-  int row = 0;
-  auto field = [&](const char* caption) {
-    PaneLabel(kFileFieldsLeft, top + row * 22, 84, caption);
-    return PaneLabel(kFileFieldsLeft + 88, top + row++ * 22, width - kFileFieldsLeft - 88);
+  struct FileField {
+    const char* caption;
+    Label* DatabasePaneControls::*value;
   };
-  lblDBFileType = field("File Type:");
-  lblDBFormatVersion = field("Format:");
-  lblDBName = field("Name:");
-  lblDBCreationDate = field("Created:");
-  lblDBEngineer = field("Engineer:");
-  lblDBCopyright = field("Copyright:");
-  lblDBComment = field("Comment:");
-  lblDBLength = field("Length:");
-  lblDBChannels = field("Channels:");
-  lblDBEncoding = field("Encoding:");
-  lblDBArtist = field("Artist:");
-  lblDBAlbum = field("Album:");
-  lblDBYear = field("Year:");
-  lblDBGenre = field("Genre:");
+  static constexpr FileField kFile[] = {
+      {"File Type:", &C::lblDBFileType}, {"Format:", &C::lblDBFormatVersion}, {"Name:", &C::lblDBName},
+      {"Created:", &C::lblDBCreationDate}, {"Engineer:", &C::lblDBEngineer}, {"Copyright:", &C::lblDBCopyright},
+      {"Comment:", &C::lblDBComment},    {"Length:", &C::lblDBLength},       {"Channels:", &C::lblDBChannels},
+      {"Encoding:", &C::lblDBEncoding},  {"Artist:", &C::lblDBArtist},       {"Album:", &C::lblDBAlbum},
+      {"Year:", &C::lblDBYear},          {"Genre:", &C::lblDBGenre}};
+  y = kFieldsTop;
+  for (const FileField& f : kFile) {
+    PaneLabel(kFileFieldsLeft, y, 84, f.caption);
+    this->*f.value = PaneLabel(kFileFieldsLeft + 88, y, kWidth - kFileFieldsLeft - 88);
+    y += 22;
+  }
 
   lblDBFileCover = new Label(this);
-  lblDBFileCover->setGeometry(0, top, width, 14 * 22 + 4);
+  lblDBFileCover->setGeometry(0, kFieldsTop, kWidth, 14 * 22 + 4);
   lblDBFileCover->raise();
+}
 
+// The views' grid over the cover, and search entry's box.
+void DatabasePane::BuildGridAndSearchBox() {
   grdTotals = new platform::FlexGrid(this);
-  grdTotals->setGeometry(0, top, width, platform::TwipsToPixels(3375));
+  grdTotals->setGeometry(0, kFieldsTop, kWidth, platform::TwipsToPixels(3375));
   grdTotals->SetCellAreaWidth(kPaneGridCellsPx);
   grdTotals->SetBackColorBkg(skin::kBack);  // beyond the last column and row, the skin
   grdTotals->raise();
 
-  lblDBSearchTextLabel = PaneLabel(0, top + 6, 90, "Search Text:");
+  lblDBSearchTextLabel = PaneLabel(0, kFieldsTop + 6, 90, "Search Text:");
   txtDBSearchText = new TextBox(this);
-  txtDBSearchText->setGeometry(94, top + 4, width - 94, 24);
+  txtDBSearchText->setGeometry(94, kFieldsTop + 4, kWidth - 94, 24);
   txtDBSearchText->SetBackColor(0xFFFFFF);
   txtDBSearchText->SetForeColor(0);
   lblDBSearchTextLabel->hide();
   lblDBSearchTextLabel->setEnabled(false);
   txtDBSearchText->hide();
   txtDBSearchText->setEnabled(false);
-
-  // Under the File Detail fields, the pane's tallest content.
-  lblDBStatus1 = PaneLabel(0, kHeight - 42, width);
-  lblDBStatus2 = PaneLabel(0, kHeight - 20, width);
 }
 
 void DatabasePane::Wire() {
@@ -233,9 +254,26 @@ const char* TitleCaption(PaneTitle title) {
 
 }  // namespace
 
+void DatabasePane::MarkViewTab(Label* tab, void (*look)(Label*)) {
+  for (Label* other : {btnSelSearch, btnSelDetail, btnSelInventory}) {
+    if (other != tab) skin::AtRest(other);
+  }
+  look(tab);
+}
+
 void DatabasePane::SetTitle(PaneTitle title) {
   title_ = title;
   lblDBViewTitle->SetCaption(TitleCaption(title));
+}
+
+void DatabasePane::SetStatus1(std::string text) {
+  status1_ = std::move(text);
+  lblDBStatus1->SetCaption(Q(status1_));
+}
+
+void DatabasePane::SetStatus2(std::string text) {
+  status2_ = std::move(text);
+  lblDBStatus2->SetCaption(Q(status2_));
 }
 
 void DatabasePane::SetDescription(std::string text) {
@@ -277,11 +315,11 @@ DatabasePane::ShownFile DatabasePane::FileOnShow() const {
 void DatabasePane::ShowPlaying() {
   btnPlay->SetBackColor(skin::kHighlight);
   btnPlay->SetForeColor(skin::kBack);
-  lblDBStatus1->SetCaption("Playing/previewing file...");
+  SetStatus1("Playing/previewing file...");
   SetPlayButton(PlayState::Stop);
 }
 
-void DatabasePane::ShowPlaybackStopped() { lblDBStatus1->SetCaption("Playback stopped"); }
+void DatabasePane::ShowPlaybackStopped() { SetStatus1("Playback stopped"); }
 
 void DatabasePane::ShowBusyForPlayback() {
   btnUpdate->setEnabled(false);
@@ -296,7 +334,7 @@ void DatabasePane::ShowPlaybackOver() {
     btnPlay->SetForeColor(skin::kText);
     if (ShowsFileDetail()) {
       SetPlayButton(PlayState::Play);
-      lblDBStatus1->SetCaption("");
+      SetStatus1("");
     } else {
       SetPlayButton(PlayState::Away);
       btnPlay->setEnabled(false);
@@ -349,17 +387,13 @@ void DatabasePane::RedrawAfterPlaylistChange() {
 
 void DatabasePane::btnSelInventory_Click() {
   if (PaneBusy()) return;
-  skin::AtRest(btnSelSearch);
-  skin::AtRest(btnSelDetail);
-  skin::Pressed(btnSelInventory);
+  MarkViewTab(btnSelInventory, skin::Pressed);
   ShowSystemInventory();
 }
 
 void DatabasePane::btnSelDetail_Click() {
   if (PaneBusy()) return;
-  skin::AtRest(btnSelSearch);
-  skin::Pressed(btnSelDetail);
-  skin::AtRest(btnSelInventory);
+  MarkViewTab(btnSelDetail, skin::Pressed);
   const DBView view = db.gViewMode;
   if (view == DBView::Detail) {
     ShowInventoryDetail();
@@ -391,12 +425,11 @@ void DatabasePane::btnSelSearch_Click() {
       b->setEnabled(false);
       b->hide();
     }
-    db.gSavedViewTitle = TitleCaption(title_);
     savedTitle_ = title_;
     db.gSavedDescription = description_;
     db.gSavedDescriptionTip = descriptionTip_;
-    db.gSavedStatus1 = lblDBStatus1->Caption().toStdString();
-    db.gSavedStatus2 = lblDBStatus2->Caption().toStdString();
+    db.gSavedStatus1 = status1_;
+    db.gSavedStatus2 = status2_;
     SetTitle(PaneTitle::SearchInventory);
     ShowSearchIncludeLine();
     grdTotals->SetVisible(false);
@@ -423,16 +456,12 @@ void DatabasePane::btnUpdate_Click() {
   }
   const DBView view = db.gViewMode;
   if (view == DBView::Inventory) {
-    skin::AtRest(btnSelSearch);
-    skin::AtRest(btnSelDetail);
-    skin::Current(btnSelInventory);
+    MarkViewTab(btnSelInventory, skin::Current);
     skin::Pressed(btnUpdate);
     UpdateInventory();
     skin::AtRest(btnUpdate);
   } else if (view == DBView::Detail || view == DBView::Drive) {
-    skin::AtRest(btnSelSearch);
-    skin::Current(btnSelDetail);
-    skin::AtRest(btnSelInventory);
+    MarkViewTab(btnSelDetail, skin::Current);
     skin::Pressed(btnUpdate);
     if (view == DBView::Detail) {
       ShowInventoryDetail();

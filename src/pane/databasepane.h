@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -239,6 +240,9 @@ class DatabasePane : public QWidget, private DatabasePaneControls {
   friend class PaneTestAccess;
 
   void Build();
+  void BuildTabs();
+  void BuildFileDetailFields();
+  void BuildGridAndSearchBox();
   void Wire();
   platform::Label* PaneLabel(int x, int y, int w, const QString& caption = {});
 
@@ -246,6 +250,10 @@ class DatabasePane : public QWidget, private DatabasePaneControls {
   void StartView(PaneTitle title);
   void ReleasePlayButton();
   void DrawSystemInventoryLayout(bool readDrives);
+  // Whether the grid holds the System Inventory layout drawn for these drives.
+  bool GridShowsInventoryOf(const inventory::DriveConfiguration& drives) const;
+  void LayOutListGrid();
+  void ListInventoryLines();
   void OfferReconcile(std::int64_t orphans);
   void LayOutResultGrid();
   std::int64_t ShowResultRows(std::vector<inventory::SearchHit> rows, const datafiles::UserDBIndex& notes);
@@ -255,9 +263,14 @@ class DatabasePane : public QWidget, private DatabasePaneControls {
   void LeaveEditMode();
   bool StoreNote();
 
+  // One of the three view tabs in `look` (skin::Pressed, skin::Current), the other two at rest.
+  void MarkViewTab(platform::Label* tab, void (*look)(platform::Label*));
   void SetTitle(PaneTitle title);
   void SetMode(PaneMode mode);
   void SetPlayButton(PlayState state);
+  // The two status lines under the views.
+  void SetStatus1(std::string text);
+  void SetStatus2(std::string text);
   // The line under the title; whether it names playlists is noted as it is written.
   void SetDescription(std::string text);
   // The line's tip: the full path of the file File Detail shows, empty in the other views.
@@ -270,15 +283,20 @@ class DatabasePane : public QWidget, private DatabasePaneControls {
 
   DBViewerState db;
   PaneTitle title_ = PaneTitle::None;
-  PaneTitle savedTitle_ = PaneTitle::None;  // put back with gSavedViewTitle
+  PaneTitle savedTitle_ = PaneTitle::None;  // gSavedViewTitle: put back with the texts saved with it
   PaneMode mode_ = PaneMode::Browse;
   PlayState play_ = PlayState::Play;
   bool descriptionNamesPlaylists_ = false;  // the line holds "m3u": a list of them, or a search
-  // What the description line, its tip, the note labels and File Detail's length show, kept
-  // here as the program's own bytes: a control holds display text, which loses a name's bytes
-  // that are not UTF-8.
+  // What the description line, its tip, the status lines, the note labels and File Detail's
+  // length show, kept here as the program's own bytes: a control holds display text, which
+  // loses a name's bytes that are not UTF-8.
   std::string description_;
   std::string descriptionTip_;
+  std::string status1_;
+  std::string status2_;
+  // The drives the grid's System Inventory layout was drawn for; none while the grid holds
+  // another view's layout.
+  std::optional<std::vector<std::string>> inventoryGridDrives_;
   datafiles::UserDBNote shownNote_;
   std::string shownLength_;
   PaneHost& host_;

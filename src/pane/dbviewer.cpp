@@ -36,6 +36,8 @@ using datafiles::kTypeColumnCount;
 
 constexpr int kListHeightTwips = 3375;
 constexpr int kListRowsWithoutScrollBar = 12;
+// The list's column of shortened paths, as designed.
+constexpr int kFileColumnTwips = 6400;
 
 
 using platform::Q;
@@ -45,17 +47,6 @@ void HandPointer(platform::FlexGrid& g) {
   g.SetMousePointer(99);
   g.SetMouseIcon(platform::LoadResCursor(skin::kHandIcon));
 }
-
-// The grid still shows the System Inventory layout of these drives.
-bool ShowsSystemInventory(const platform::FlexGrid& g, const inventory::DriveConfiguration& drives) {
-  const int n = drives.gDriveCount;
-  if (g.Cols() != 10 || g.Rows() != n + 3 || g.TextMatrix(0, 2) != "Total") return false;
-  for (int k = 1; k <= n; ++k) {
-    if (g.TextMatrix(k, 0) != drives.gDriveLetters[static_cast<std::size_t>(k)]) return false;
-  }
-  return true;
-}
-
 
 // Row `row`, columns 2 to 9: the counts of one drive slot, or the totals.
 void WriteCounts(platform::FlexGrid& g, int row, const datafiles::InventorySummary& s, int slot) {
@@ -81,26 +72,19 @@ std::optional<std::int64_t> CountOf(std::string_view text) {
   return negative ? -v : v;
 }
 
-bool SameLetters(std::string_view a, std::string_view lowerB) {
-  if (a.size() != lowerB.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char c = a[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    if (c != lowerB[i]) return false;
-  }
-  return true;
+// The word the Inventory Detail list's line names a type by: the System Inventory's column
+// header in lower case, "m3u" for the lists.
+const char* TypeWord(datafiles::TypeColumn type) {
+  static constexpr const char* kWords[] = {"total", "wav", "mp3", "midi", "au", "aiff", "snd", "m3u"};
+  return kWords[type];
 }
 
-// Whether an extension belongs to a type word of the Inventory Detail list.
-bool ListedExtension(std::string_view typeFilter, std::string_view extension) {
-  if (typeFilter == "total") return true;
-  if (typeFilter == "midi") {
-    return SameLetters(extension, "mid") || SameLetters(extension, "midi") || SameLetters(extension, "rmi");
-  }
-  if (typeFilter == "aiff") {
-    return SameLetters(extension, "aiff") || SameLetters(extension, "aif") || SameLetters(extension, "aifc");
-  }
-  return SameLetters(extension, typeFilter);
+// Whether a file of `extension` belongs to the Inventory Detail list of `type`: every file to
+// the total, else a file whose extension the scan counts in that type's column.
+bool ListedExtension(datafiles::TypeColumn type, std::string_view extension) {
+  if (type == datafiles::kTotal) return true;
+  if (extension.find('.') != std::string_view::npos) return false;
+  return inventory::CounterOfPattern(inventory::AudioPatternOf("." + std::string(extension))) == type;
 }
 
 // "#,###" of a kilobyte count: thousands grouped, nothing for zero.
@@ -129,9 +113,19 @@ void DatabasePane::StartView(PaneTitle title) {
   SetTitle(title);
   SetDescription("");
   SetDescriptionTip("");
-  lblDBStatus1->SetCaption("");
-  lblDBStatus2->SetCaption("");
+  SetStatus1("");
+  SetStatus2("");
   ReleasePlayButton();
+}
+
+bool DatabasePane::GridShowsInventoryOf(const inventory::DriveConfiguration& drives) const {
+  if (!inventoryGridDrives_ || static_cast<int>(inventoryGridDrives_->size()) != drives.gDriveCount) return false;
+  for (int k = 1; k <= drives.gDriveCount; ++k) {
+    if ((*inventoryGridDrives_)[static_cast<std::size_t>(k - 1)] != drives.gDriveLetters[static_cast<std::size_t>(k)]) {
+      return false;
+    }
+  }
+  return true;
 }
 
 // The System Inventory grid for the current drives, without counts. `readDrives` reads the
@@ -141,26 +135,29 @@ void DatabasePane::DrawSystemInventoryLayout(bool readDrives) {
   HandPointer(g);
   g.SetCols(10);
   g.SetRows(0);
-  g.SetColWidth(0, 250);
-  g.SetColWidth(1, 400);
-  for (int c = 2; c <= 8; ++c) g.SetColWidth(c, 840);
   if (readDrives) inventory::ReadDriveConfiguration(db.drives);
   const int n = db.drives.gDriveCount;
   g.SetRows(n + 3);
   g.SetHeight(std::min(g.RowHeight(0) * (g.Rows() + 1), kListHeightTwips));
-  g.SetRow(0);
-  for (int c = 0; c <= 9; ++c) {
-    g.SetColAlignment(c, 1);
-    g.SetCol(c);
-    g.SetCellFontBold(true);
-  }
+  // The drive letter, its picture, then the counts under their headers (the last one as wide
+  // as the default).
+  using C = platform::GridColumn;
+  constexpr int kCount = 840;
+  g.LayOutColumns({{250, 1, nullptr, true},
+                   {400, 1, nullptr, true},
+                   {kCount, 1, "Total", true},
+                   {kCount, 1, "Wav", true},
+                   {kCount, 1, "MP3", true},
+                   {kCount, 1, "MIDI", true},
+                   {kCount, 1, "Au", true},
+                   {kCount, 1, "Aiff", true},
+                   {kCount, 1, "Snd", true},
+                   {C::kKeep, 1, "Lists", true}});
   g.SetCol(0);
   for (int r = 1; r <= n + 2; ++r) {
     g.SetRow(r);
     g.SetCellFontBold(true);
   }
-  static const char* const kHeaders[] = {"Total", "Wav", "MP3", "MIDI", "Au", "Aiff", "Snd", "Lists"};
-  for (int c = 0; c < kTypeColumnCount; ++c) g.SetTextMatrix(0, c + 2, kHeaders[c]);
   g.SetFixedRows(1);
   auto picture = [&g](int row, int bitmap) {
     g.SetRow(row);
@@ -168,9 +165,11 @@ void DatabasePane::DrawSystemInventoryLayout(bool readDrives) {
     g.SetCellPictureAlignment(1);
     g.SetCellPicture(platform::LoadResPicture(bitmap, platform::ResKind::Bitmap));
   };
+  inventoryGridDrives_.emplace();
   for (int k = 1; k <= n; ++k) {
     const auto slot = static_cast<std::size_t>(k);
     g.SetTextMatrix(k, 0, db.drives.gDriveLetters[slot]);
+    inventoryGridDrives_->push_back(db.drives.gDriveLetters[slot]);
     picture(k, db.drives.gDriveIcons[slot]);
   }
   picture(n + 2, inventory::kIconTotalsRow);
@@ -212,9 +211,7 @@ void DatabasePane::ShowSystemInventory() {
   PaneWork work(db);
   db.gPrevViewMode = db.gViewMode;
   StartView(PaneTitle::SystemInventory);
-  skin::AtRest(btnSelSearch);
-  skin::AtRest(btnSelDetail);
-  skin::Pressed(btnSelInventory);
+  MarkViewTab(btnSelInventory, skin::Pressed);
   lblDBFileCover->show();
   grdTotals->SetVisible(true);
   DrawSystemInventoryLayout(true);
@@ -236,7 +233,7 @@ void DatabasePane::ShowSystemInventory() {
   SetDescription(s.gInvSumHeader);
   const int n = db.drives.gDriveCount;
   platform::FlexGrid& g = *grdTotals;
-  if (!ShowsSystemInventory(g, db.drives)) DrawSystemInventoryLayout(false);
+  if (!GridShowsInventoryOf(db.drives)) DrawSystemInventoryLayout(false);
   for (int k = 1; k <= n; ++k) WriteCounts(g, k, s, k);
   WriteCounts(g, n + 2, s, -1);
 
@@ -265,13 +262,13 @@ void DatabasePane::UpdateInventory() {
   txtDBDescription->SetForeColor(skin::kHighlight);
   SetDescription("             UPDATING...");
   platform::SetScreenPointer(11);
-  lblDBStatus1->SetCaption("Scanning system drive configuration...");
+  SetStatus1("Scanning system drive configuration...");
   inventory::ReadDriveConfiguration(db.drives);
   platform::FlexGrid& g = *grdTotals;
   // The counts go into the System Inventory layout; another view's grid, or one drawn for
   // other drives, is drawn anew first.
-  if (!ShowsSystemInventory(g, db.drives)) DrawSystemInventoryLayout(false);
-  lblDBStatus1->SetCaption("Scanning drives for audio files...");
+  if (!GridShowsInventoryOf(db.drives)) DrawSystemInventoryLayout(false);
+  SetStatus1("Scanning drives for audio files...");
   platform::DoEvents();
 
   const int n = db.drives.gDriveCount;
@@ -306,7 +303,7 @@ void DatabasePane::UpdateInventory() {
   }
 
   if (inventoryWritten) {
-    lblDBStatus1->SetCaption("Reconciling user data with inventory...");
+    SetStatus1("Reconciling user data with inventory...");
     platform::DoEvents();
     reconcile_.FindOrphanedRecords();
     if (reconcile_.state.gOrphanRecordCount > 0) OfferReconcile(reconcile_.state.gOrphanRecordCount);
@@ -315,7 +312,7 @@ void DatabasePane::UpdateInventory() {
   platform::SetScreenPointer(0);
   skin::AtRest(btnUpdate);
   txtDBDescription->SetForeColor(skin::kText);
-  lblDBStatus1->SetCaption(error == platform::errNone ? "Update completed" : "Update failed: inventory not saved");
+  SetStatus1(error == platform::errNone ? "Update completed" : "Update failed: inventory not saved");
 }
 
 void DatabasePane::OnTotalsGridClick() {
@@ -332,11 +329,8 @@ void DatabasePane::OnTotalsGridClick() {
   const std::string drive = g.TextMatrix(g.Row(), 0);
   if (col < 2 && drive.empty()) return;
   db.gSelectedDrive = drive;
-  skin::AtRest(btnSelSearch);
-  skin::Pressed(btnSelDetail);
-  skin::AtRest(btnSelInventory);
+  MarkViewTab(btnSelDetail, skin::Pressed);
   if (col >= 2) {
-    const std::string typeWord = platform::LowerCase(g.TextMatrix(0, col));
     if (platform::FileLen(decl_.files.gInvSumFile).error == platform::errFileNotFound) {
       if (!decl_.gRebuildInventory) {
         messages::ShowDataFileMissing(messages::kInventorySummaryWhat, decl_.files.gInvSumFile);
@@ -344,7 +338,7 @@ void DatabasePane::OnTotalsGridClick() {
       UpdateInventory();
       decl_.gRebuildInventory = false;
     }
-    db.gTypeFilter = typeWord;
+    db.gTypeFilter = static_cast<datafiles::TypeColumn>(std::min(col - 2, kTypeColumnCount - 1));
     ShowInventoryDetail();
   } else {
     ShowDriveDetail();
@@ -361,14 +355,12 @@ void DatabasePane::ShowInventoryDetail() {
   const datafiles::DataFileNames& files = decl_.files;
   PaneWork work(db);
   StartView(PaneTitle::InventoryDetail);
-  if (db.gTypeFilter.empty()) db.gTypeFilter = "total";
-  if (db.gTypeFilter == "lists") db.gTypeFilter = "m3u";
   platform::FlexGrid& g = *grdTotals;
   auto busyLook = [&] {
     txtDBDescription->SetForeColor(skin::kHighlight);
-    SetDescription("     List of " + db.gTypeFilter +
+    SetDescription(std::string("     List of ") + TypeWord(db.gTypeFilter) +
                    (db.gSelectedDrive.empty() ? " files on all drives" : " files on drive " + db.gSelectedDrive));
-    lblDBStatus1->SetCaption("Searching database...");
+    SetStatus1("Searching database...");
     platform::SetScreenPointer(11);
   };
   busyLook();
@@ -385,22 +377,45 @@ void DatabasePane::ShowInventoryDetail() {
     g.SetVisible(false);
   }
 
+  LayOutListGrid();
+  ListInventoryLines();
+  // The shortened paths show whole; the grid scrolls sideways where one is wider.
+  g.WidenToTexts(2, kFileColumnTwips);
+  if (g.Rows() > 1) {
+    g.SetRow(1);
+    g.SetCol(1);
+    g.SetColSel(3);
+    g.Sort(5);
+    g.SetTopRow(db.gRestoreRow != 0 ? std::clamp(db.gRestoreRow, 1, g.Rows() - 1) : 1);
+  }
+  // Used once, also by a list without rows: else the next list would open at an old row.
+  db.gRestoreRow = 0;
+  g.SetVisible(true);
+  db.gViewMode = DBView::Detail;
+  platform::SetScreenPointer(0);
+  txtDBDescription->SetForeColor(skin::kText);
+  SetStatus1("Search completed");
+  SetStatus2("Total files listed: " + std::to_string(db.gListRow));
+}
+
+void DatabasePane::LayOutListGrid() {
+  platform::FlexGrid& g = *grdTotals;
+  inventoryGridDrives_.reset();
   g.SetCols(4);
   g.SetRows(1);
-  g.SetColWidth(0, 350);
-  g.SetColWidth(1, 400);
-  g.SetColWidth(2, 6400);
-  g.SetColWidth(3, 0);
   g.SetRow(0);
-  for (int c = 0; c <= 2; ++c) g.SetColAlignment(c, 1);
-  g.SetTextMatrix(0, 0, "DB");
-  g.SetTextMatrix(0, 1, "Drv");
-  g.SetTextMatrix(0, 2, "File");
   // The hidden path column has no header of its own; the view before must not lend it one
   // (a printout shows the whole grid).
-  g.SetTextMatrix(0, 3, "");
+  using C = platform::GridColumn;
+  g.LayOutColumns({{350, 1, "DB"}, {400, 1, "Drv"}, {kFileColumnTwips, 1, "File"}, {0, C::kKeep, ""}});
   db.gListRow = 0;
+}
 
+// The lines of inventory.dat of gSelectedDrive and gTypeFilter into the list, each marked where
+// userdb.dat holds its note.
+void DatabasePane::ListInventoryLines() {
+  const datafiles::DataFileNames& files = decl_.files;
+  platform::FlexGrid& g = *grdTotals;
   // One reading of userdb.dat serves the marks of the whole list; none without the file.
   datafiles::UserDBContents contents = datafiles::ReadUserDB(files);
   const datafiles::UserDBIndex notes(contents.records);
@@ -429,22 +444,6 @@ void DatabasePane::ShowInventoryDetail() {
   } catch (const platform::VbError&) {
     // An inventory that cannot be read lists what was read of it.
   }
-
-  if (g.Rows() > 1) {
-    g.SetRow(1);
-    g.SetCol(1);
-    g.SetColSel(3);
-    g.Sort(5);
-    g.SetTopRow(db.gRestoreRow != 0 ? std::clamp(db.gRestoreRow, 1, g.Rows() - 1) : 1);
-  }
-  // Used once, also by a list without rows: else the next list would open at an old row.
-  db.gRestoreRow = 0;
-  g.SetVisible(true);
-  db.gViewMode = DBView::Detail;
-  platform::SetScreenPointer(0);
-  txtDBDescription->SetForeColor(skin::kText);
-  lblDBStatus1->SetCaption("Search completed");
-  lblDBStatus2->SetCaption(Q("Total files listed: " + std::to_string(db.gListRow)));
 }
 
 void DatabasePane::ShowDriveDetail() {
@@ -452,7 +451,7 @@ void DatabasePane::ShowDriveDetail() {
   StartView(PaneTitle::DriveDetail);
   txtDBDescription->SetForeColor(skin::kHighlight);
   SetDescription("     Volume information for drive " + db.gSelectedDrive);
-  lblDBStatus1->SetCaption("Getting drive volume information...");
+  SetStatus1("Getting drive volume information...");
   platform::SetScreenPointer(11);
   platform::DoEvents();
 
@@ -460,18 +459,15 @@ void DatabasePane::ShowDriveDetail() {
   platform::FlexGrid& g = *grdTotals;
   g.SetVisible(true);
   g.SetMousePointer(0);
+  inventoryGridDrives_.reset();
   g.SetCols(3);
   g.SetRows(8);
   // Nothing of the view before stays in the cells a failed query leaves unwritten.
   g.Clear();
   g.SetHeight(g.RowHeight(0) * (g.Rows() + 1));
-  g.SetColWidth(0, 1650);
-  g.SetColWidth(1, 1);
-  g.SetColWidth(2, 5499);
   g.SetRow(0);
-  g.SetColAlignment(0, 7);
-  g.SetTextMatrix(0, 2, " ");
-  g.SetTextMatrix(0, 0, " ");
+  using C = platform::GridColumn;
+  g.LayOutColumns({{1650, 7, " "}, {1, C::kKeep, nullptr}, {5499, C::kKeep, " "}});
   static const char* const kCaptions[] = {"Drive:", "Volume Name:", "Serial Number:", "File System:",
                                           "Size:",  "Free:",        "% Used:"};
   for (int r = 1; r <= 7; ++r) g.SetTextMatrix(r, 0, kCaptions[r - 1]);
@@ -486,7 +482,7 @@ void DatabasePane::ShowDriveDetail() {
     g.SetTextMatrix(3, 2, std::to_string(static_cast<std::int32_t>(volume->serialNumber)));
     g.SetTextMatrix(4, 2, volume->fileSystemName.substr(0, volume->fileSystemName.find('\0')));
   } else {
-    lblDBStatus1->SetCaption("Error in GetVolumeInformation.");
+    SetStatus1("Error in GetVolumeInformation.");
     failed = true;
   }
   if (std::optional<platform::DiskFreeSpace> space = facts.GetDiskFreeSpaceEx(root)) {
@@ -494,11 +490,11 @@ void DatabasePane::ShowDriveDetail() {
     g.SetTextMatrix(6, 2, KiloBytes(space->freeBytesAvailable));
     g.SetTextMatrix(7, 2, PercentUsed(*space));
   } else {
-    lblDBStatus1->SetCaption("Error in GetDiskFreeSpace.");
+    SetStatus1("Error in GetDiskFreeSpace.");
     failed = true;
   }
   db.gViewMode = DBView::Drive;
   platform::SetScreenPointer(0);
   txtDBDescription->SetForeColor(skin::kText);
-  if (!failed) lblDBStatus1->SetCaption("Drive analysis completed");
+  if (!failed) SetStatus1("Drive analysis completed");
 }

@@ -19,9 +19,10 @@ struct DBViewerState {
   DBView gPrevViewMode = DBView::None;
   // The file of the File Detail view.
   std::string gCurrentFilePath;
-  // The drive ("C:", empty for all) and type word of the Inventory Detail and Drive Detail views.
+  // The drive ("C:", empty for all) of the Inventory Detail and Drive Detail views, and the
+  // type of file the Inventory Detail list holds.
   std::string gSelectedDrive;
-  std::string gTypeFilter;
+  datafiles::TypeColumn gTypeFilter = datafiles::kTotal;
   // The list row of the file last opened from a list; the next build of a list scrolls to it.
   int gRestoreRow = 0;
   // The grid row under the mouse at the last press on the pane's grid.
@@ -34,8 +35,8 @@ struct DBViewerState {
   // player's duration that file's.
   bool gPlayerHoldsShownFile = false;
   datafiles::UserDBState userdb;
-  // The pane's texts saved when search entry opened, put back when it is cancelled.
-  std::string gSavedViewTitle;
+  // The pane's texts saved when search entry opened, put back when it is cancelled (the title
+  // with them is the pane's own).
   std::string gSavedDescription;
   std::string gSavedDescriptionTip;
   std::string gSavedStatus1;

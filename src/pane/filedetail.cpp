@@ -45,8 +45,8 @@ void DatabasePane::ShowFileDetail() {
   SetTitle(PaneTitle::FileDetail);
   SetDescription(AbbreviatePath(db.gCurrentFilePath, 40));
   SetDescriptionTip(db.gCurrentFilePath);
-  lblDBStatus1->SetCaption("");
-  lblDBStatus2->SetCaption("");
+  SetStatus1("");
+  SetStatus2("");
   for (platform::Label* l : {lblDBCaption, lblDBSubject, lblDBProject, lblDBKeywords, lblDBPlayers,
                              lblDBRallysets}) {
     l->show();
@@ -66,8 +66,8 @@ void DatabasePane::ShowFileDetail() {
   host_.ShowFileRallysets();
 
   if (a.gAudioFileLength < 13) {
-    lblDBStatus1->SetCaption(Q("File length: " + std::to_string(a.gAudioFileLength) + " bytes"));
-    lblDBStatus2->SetCaption("This is not a valid audio file");
+    SetStatus1("File length: " + std::to_string(a.gAudioFileLength) + " bytes");
+    SetStatus2("This is not a valid audio file");
   }
   lblDBFileType->SetCaption(Q(a.gAudioFileType));
   lblDBName->SetCaption(Q(a.gAudioName));

@@ -184,24 +184,11 @@ void frmReconcileDB::closeEvent(QCloseEvent* event) {
 void frmReconcileDB::reject() { btnClose_Click(); }
 
 void frmReconcileDB::SetStatus(Status status) {
-  switch (status) {
-    case Status::Idle:
-      lblSearchStatus->SetBackColor(platform::RGB(128, 128, 128));
-      lblSearchStatus->SetCaption("");
-      break;
-    case Status::Scanning:
-      lblSearchStatus->SetBackColor(platform::RGB(255, 128, 64));
-      lblSearchStatus->SetCaption("Scanning");
-      break;
-    case Status::Searching:
-      lblSearchStatus->SetBackColor(platform::RGB(192, 192, 0));
-      lblSearchStatus->SetCaption("Searching");
-      break;
-    case Status::Linking:
-      lblSearchStatus->SetBackColor(platform::RGB(0, 192, 0));
-      lblSearchStatus->SetCaption("Linking");
-      break;
-  }
+  static constexpr skin::StatusLook kLooks[] = {{"", platform::RGB(128, 128, 128)},
+                                                {"Scanning", platform::RGB(255, 128, 64)},
+                                                {"Searching", platform::RGB(192, 192, 0)},
+                                                {"Linking", platform::RGB(0, 192, 0)}};
+  skin::ShowStatus(lblSearchStatus, kLooks, status);
 }
 
 void frmReconcileDB::SizeGrid(platform::FlexGrid& grid, int limit, int fullHeight) {

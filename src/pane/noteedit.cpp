@@ -26,8 +26,8 @@ std::array<std::pair<platform::TextBox*, platform::Label*>, 5> NoteFields(Databa
 
 void DatabasePane::EnterEditMode() {
   lblDBStatus1->SetForeColor(skin::kChanged);
-  lblDBStatus1->SetCaption("EDITING DATABASE");
-  lblDBStatus2->SetCaption("");
+  SetStatus1("EDITING DATABASE");
+  SetStatus2("");
   skin::Pressed(btnUpdate);
   SetMode(PaneMode::NoteEdit);
   const auto fields = NoteFields(*this);
@@ -77,8 +77,8 @@ void DatabasePane::LeaveEditMode() {
     }
   }
   lblDBStatus1->SetForeColor(skin::kText);
-  lblDBStatus1->SetCaption("");
-  lblDBStatus2->SetCaption("");
+  SetStatus1("");
+  SetStatus2("");
   for (auto [box, label] : fields) box->setText("");
   for (auto [box, label] : fields) box->hide();
   for (auto [box, label] : fields) box->setEnabled(false);

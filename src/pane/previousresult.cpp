@@ -16,12 +16,12 @@ void DatabasePane::ShowPreviousSearchResult() {
   SetTitle(PaneTitle::InventoryDetail);
   SetDescription("");
   SetDescriptionTip("");
-  lblDBStatus1->SetCaption("");
-  lblDBStatus2->SetCaption("");
+  SetStatus1("");
+  SetStatus2("");
   ReleasePlayButton();
   txtDBDescription->SetForeColor(skin::kHighlight);
   SetDescription("Retreiving previous search result...");
-  lblDBStatus1->SetCaption("Getting search result data...");
+  SetStatus1("Getting search result data...");
   platform::SetScreenPointer(11);
   platform::DoEvents();
   LayOutResultGrid();
@@ -48,14 +48,12 @@ void DatabasePane::RestoreDBPaneState() {
     b->setEnabled(true);
     b->show();
   }
-  // The caption as it was, whatever it said.
-  title_ = savedTitle_;
-  lblDBViewTitle->SetCaption(Q(db.gSavedViewTitle));
+  SetTitle(savedTitle_);
   txtDBDescription->SetForeColor(skin::kText);
   SetDescription(db.gSavedDescription);
   SetDescriptionTip(db.gSavedDescriptionTip);
-  lblDBStatus1->SetCaption(Q(db.gSavedStatus1));
-  lblDBStatus2->SetCaption(Q(db.gSavedStatus2));
+  SetStatus1(db.gSavedStatus1);
+  SetStatus2(db.gSavedStatus2);
   lblDBSearchTextLabel->setEnabled(false);
   lblDBSearchTextLabel->hide();
   txtDBSearchText->setEnabled(false);

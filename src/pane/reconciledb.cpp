@@ -37,8 +37,7 @@ void PrepareList(platform::FlexGrid& g) {
     g.SetCol(0);
     g.SetColSel(0);
   }
-  g.SetColWidth(0, 4640);
-  g.SetColWidth(1, 0);
+  g.LayOutColumns({{4640}, {0}});
 }
 
 // Row `row` becomes the placeholder of an empty orphan list, not shown as chosen.

@@ -48,7 +48,7 @@ std::vector<std::vector<std::pair<const char*, const Label*>>> FileDetailGroups(
 void DatabasePane::btnPrint_Click() {
   if (PaneBusy()) return;
   skin::Pressed(btnPrint);
-  lblDBStatus1->SetCaption("Printing Systen Inventory report...");
+  SetStatus1("Printing Systen Inventory report...");
   platform::SetScreenPointer(11);
   platform::DoEvents();
 
@@ -78,11 +78,11 @@ void DatabasePane::btnPrint_Click() {
   } catch (const platform::VbError& failure) {
     platform::SetScreenPointer(0);
     skin::AtRest(btnPrint);
-    lblDBStatus1->SetCaption("Print request failed");
+    SetStatus1("Print request failed");
     platform::MsgBox(failure.what(), platform::vbExclamation, "Database Report Not Printed");
     return;
   }
   platform::SetScreenPointer(0);
   skin::AtRest(btnPrint);
-  lblDBStatus1->SetCaption("Print request completed");
+  SetStatus1("Print request completed");
 }

@@ -25,6 +25,8 @@ namespace {
 
 constexpr int kListHeightTwips = 3375;
 constexpr int kRowsWithoutScrollBar = 13;  // header included
+// The result's column of shortened paths, as designed.
+constexpr int kFileColumnTwips = 5900;
 
 void ResultHeight(platform::FlexGrid& g) {
   g.SetHeight(g.Rows() < kRowsWithoutScrollBar ? g.RowHeight(0) * (g.Rows() + 1) : kListHeightTwips);
@@ -38,26 +40,16 @@ void DatabasePane::LayOutResultGrid() {
   g.SetVisible(false);
   g.SetMousePointer(99);
   g.SetMouseIcon(platform::LoadResCursor(skin::kHandIcon));
+  inventoryGridDrives_.reset();
   g.SetCols(5);
   g.SetRows(1);
   g.SetFixedRows(1);
-  g.SetColWidth(0, 350);
-  g.SetColWidth(1, 400);
-  g.SetColWidth(2, 5900);
-  g.SetColWidth(3, 0);
-  g.SetColWidth(4, 500);
   g.SetRow(0);
-  for (int c = 0; c <= 4; ++c) {
-    g.SetColAlignment(c, 1);
-    g.SetCol(c);
-    g.SetCellFontBold(true);
-  }
-  g.SetColAlignment(4, 7);
-  g.SetTextMatrix(0, 0, "DB");
-  g.SetTextMatrix(0, 1, "Drv");
-  g.SetTextMatrix(0, 2, "File");
-  g.SetTextMatrix(0, 3, "");
-  g.SetTextMatrix(0, 4, "Hits");
+  g.LayOutColumns({{350, 1, "DB", true},
+                   {400, 1, "Drv", true},
+                   {kFileColumnTwips, 1, "File", true},
+                   {0, 1, "", true},
+                   {500, 7, "Hits", true}});
   g.SetCol(0);
   ResultHeight(g);
 }
@@ -85,6 +77,8 @@ std::int64_t DatabasePane::ShowResultRows(std::vector<inventory::SearchHit> rows
     ++listed;  // a reloaded no-match row is a listed row too
   }
   ResultHeight(g);
+  // The shortened paths show whole; the grid scrolls sideways where one is wider.
+  g.WidenToTexts(2, kFileColumnTwips);
   if (g.Rows() > 1) g.SetTopRow(db.gRestoreRow != 0 ? std::clamp(db.gRestoreRow, 1, g.Rows() - 1) : 1);
   // Used once, also by a list without rows: else the next list would open at an old row.
   db.gRestoreRow = 0;
@@ -109,9 +103,7 @@ void DatabasePane::FinishResultView(const std::string& status, std::int64_t list
   txtDBSearchText->hide();
   grdTotals->SetVisible(true);
   db.gViewMode = DBView::Result;
-  skin::AtRest(btnSelSearch);
-  skin::Current(btnSelDetail);
-  skin::AtRest(btnSelInventory);
+  MarkViewTab(btnSelDetail, skin::Current);
   SetMode(PaneMode::Browse);
   for (platform::Label* b : {btnSelDetail, btnSelInventory, btnPrint, btnPlay}) {
     b->setEnabled(true);
@@ -119,8 +111,8 @@ void DatabasePane::FinishResultView(const std::string& status, std::int64_t list
   }
   platform::SetScreenPointer(0);
   txtDBDescription->SetForeColor(skin::kText);
-  lblDBStatus1->SetCaption(Q(status));
-  lblDBStatus2->SetCaption(Q("Total files listed: " + std::to_string(listed)));
+  SetStatus1(status);
+  SetStatus2("Total files listed: " + std::to_string(listed));
 }
 
 
@@ -141,13 +133,13 @@ void DatabasePane::ShowSearchIncludeLine() {
   if (line == "Include: ") {
     txtDBDescription->SetForeColor(skin::kHighlight);
     SetDescription("NO SEARCH OPTIONS SET");
-    lblDBStatus1->SetCaption("Select one or more DB Search Options from");
-    lblDBStatus2->SetCaption("Tools/Preferences menu before continuing");
+    SetStatus1("Select one or more DB Search Options from");
+    SetStatus2("Tools/Preferences menu before continuing");
   } else {
     txtDBDescription->SetForeColor(skin::kText);
     SetDescription(line);
-    lblDBStatus1->SetCaption("Enter phrase(s) to search for");
-    lblDBStatus2->SetCaption("Separate phrases with commas");
+    SetStatus1("Enter phrase(s) to search for");
+    SetStatus2("Separate phrases with commas");
   }
 }
 
@@ -159,21 +151,21 @@ void DatabasePane::SearchDatabase() {
   auto busyLook = [&] {
     SetTitle(PaneTitle::InventoryDetail);
     SetDescriptionTip("");
-    lblDBStatus2->SetCaption("");
+    SetStatus2("");
     txtDBDescription->SetForeColor(skin::kHighlight);
     SetDescription("Keyword search: " + searchText);
     platform::SetScreenPointer(11);
   };
   SetTitle(PaneTitle::InventoryDetail);
   SetDescription("");
-  lblDBStatus1->SetCaption("");
-  lblDBStatus2->SetCaption("");
+  SetStatus1("");
+  SetStatus2("");
   ReleasePlayButton();
   busyLook();
-  lblDBStatus1->SetCaption("Initializing DB search...");
+  SetStatus1("Initializing DB search...");
   platform::DoEvents();
   LayOutResultGrid();
-  lblDBStatus1->SetCaption("Searching database...");
+  SetStatus1("Searching database...");
   platform::DoEvents();
 
   std::string status = "Search completed";
@@ -186,7 +178,7 @@ void DatabasePane::SearchDatabase() {
       UpdateInventory();
       // The update drew its own progress; the search takes the pane back.
       busyLook();
-      lblDBStatus1->SetCaption("Searching database...");
+      SetStatus1("Searching database...");
       LayOutResultGrid();
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include <QPainter>
@@ -30,6 +31,18 @@ inline void Current(platform::Label* b) {
 inline void Pressed(platform::Label* b) {
   b->SetBackColor(kHighlight);
   b->SetForeColor(kBack);
+}
+
+// What a status label shows in one of its states, from a table of them kept by the state's enum.
+struct StatusLook {
+  const char* caption;
+  std::uint32_t backColor;
+};
+template <typename State, std::size_t N>
+void ShowStatus(platform::Label* label, const StatusLook (&looks)[N], State state) {
+  const StatusLook& look = looks[static_cast<std::size_t>(state)];
+  label->SetBackColor(look.backColor);
+  label->SetCaption(look.caption);
 }
 
 // The faint rounded border of the captionless windows; the pen stays set for the window's own

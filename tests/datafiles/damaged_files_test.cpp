@@ -9,6 +9,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
 #include "platform/core/msgbox.h"
+#include "support/data_folder.h"
 #include "support/scripted_services.h"
 #include "support/temp_drives.h"
 
@@ -16,15 +17,7 @@ using namespace datafiles;
 
 namespace {
 
-class DamagedFiles : public ::testing::Test {
- protected:
-  testing_support::TempDrives drives{"C"};
-  testing_support::ScriptedMessageBoxes boxes;
-  DataFileNames files = DataFileNames::InFolder("C:\\data\\");
-
-  void SetUp() override { drives.MakeFolder("C:\\data"); }
-  void TearDown() override { platform::InjectWriteFailureAfter(-1); }
-};
+class DamagedFiles : public testing_support::DataFolder {};
 
 struct DamageCase {
   const char* name;

@@ -10,6 +10,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/codepage.h"
 #include "platform/core/files.h"
+#include "support/data_folder.h"
 #include "support/scripted_services.h"
 #include "support/temp_drives.h"
 
@@ -41,18 +42,12 @@ const std::vector<std::string> kHostile = {
     "-7",
 };
 
-class HostileTexts : public ::testing::Test {
+class HostileTexts : public testing_support::DataFolder {
  protected:
-  testing_support::TempDrives drives{"C"};
-  testing_support::ScriptedMessageBoxes boxes;
-  platform::FixedClock clock{{2026, 12, 10, 9, 30, 0}};
-  DataFileNames files = DataFileNames::InFolder("C:\\data\\");
-
-  void SetUp() override {
-    drives.MakeFolder("C:\\data");
-    platform::SetClock(&clock);
-  }
+  void SetUp() override { platform::SetClock(&clock); }
   void TearDown() override { platform::SetClock(nullptr); }
+
+  platform::FixedClock clock{{2026, 12, 10, 9, 30, 0}};
 };
 
 TEST_F(HostileTexts, PrefsDatGivesBackEveryText) {

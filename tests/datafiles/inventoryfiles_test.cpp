@@ -10,6 +10,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
 #include "platform/core/msgbox.h"
+#include "support/data_folder.h"
 #include "support/scripted_services.h"
 #include "support/temp_drives.h"
 
@@ -26,20 +27,12 @@ std::string Line(std::string_view drive, std::string_view folder, std::string_vi
          kEmptyAnalysis + "\r\n";
 }
 
-class InventoryFilesTest : public ::testing::Test {
+class InventoryFilesTest : public testing_support::DataFolder {
  protected:
-  void SetUp() override {
-    drives.MakeFolder("C:\\data");
-    platform::SetClock(&clock);
-  }
+  InventoryFilesTest() : DataFolder("C:\\data\\", "CD") {}
+  void SetUp() override { platform::SetClock(&clock); }
   void TearDown() override { platform::SetClock(nullptr); }
 
-  // A data file as the program leaves it: read-only.
-  void Put(const std::string& file, const std::string& bytes) {
-    drives.Write(file, bytes);
-    platform::SetReadOnly(file, true);
-  }
-  std::string Get(const std::string& file) const { return drives.Read(file); }
   std::string NowHeader() {
     auto now = clock.Now();
     return "Last Updated:  " + platform::ShortDate(now) + "  " + platform::LongTime(now);
@@ -51,10 +44,7 @@ class InventoryFilesTest : public ::testing::Test {
            "D:, 105 , 2 , 1 , 0 , 0 , 0 , 0 , 0 , 1 \r\n";
   }
 
-  testing_support::TempDrives drives{"CD"};
-  testing_support::ScriptedMessageBoxes boxes;
   platform::FixedClock clock{{2024, 3, 9, 14, 5, 7}};
-  datafiles::DataFileNames files = datafiles::DataFileNames::InFolder("C:\\data\\");
   InventorySummary summary;
 };
 

@@ -3,6 +3,7 @@
 #include "datafiles/prefs.h"
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
+#include "support/data_folder.h"
 #include "support/scripted_services.h"
 #include "support/temp_drives.h"
 
@@ -10,13 +11,9 @@ using namespace datafiles;
 
 namespace {
 
-class PrefsFiles : public ::testing::Test {
+class PrefsFiles : public testing_support::DataFolder {
  protected:
-  testing_support::TempDrives drives{"C"};
-  testing_support::ScriptedMessageBoxes boxes;
-  DataFileNames files = DataFileNames::InFolder("C:\\tolvan\\data\\");
-
-  void SetUp() override { drives.MakeFolder("C:\\tolvan\\data"); }
+  PrefsFiles() : DataFolder("C:\\tolvan\\data\\") {}
 };
 
 std::string DefaultPresetLines() {
@@ -156,4 +153,18 @@ TEST_F(PrefsFiles, AFailedSaveIsReportedAndTheOldFileStays) {
   EXPECT_EQ(save.file, files.gPrefsFile);
   EXPECT_EQ(save.failure, platform::VbError::DescribeError(platform::errDiskFull));
   EXPECT_EQ(drives.Read(files.gPrefsFile), "old\r\n");
+}
+
+// The orphan count names notes to reconcile unless it is a count of none or "n/a", blanks
+// around them allowed as the preferences write and read them.
+TEST(OrphanCount, NamesNotesUnlessNoneOrNotKnown) {
+  struct Case {
+    const char* text;
+    bool names;
+  };
+  for (const Case c : {Case{" 0", false}, Case{"0", false}, Case{"   0", false}, Case{"n/a ", false},
+                       Case{" n/a", false}, Case{"n/a", false}, Case{" 3", true}, Case{" 12", true},
+                       Case{"0 ", true}, Case{"", true}, Case{"N/A", true}}) {
+    EXPECT_EQ(NamesOrphans(c.text), c.names) << "'" << c.text << "'";
+  }
 }

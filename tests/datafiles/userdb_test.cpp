@@ -6,6 +6,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
 #include "platform/core/msgbox.h"
+#include "support/data_folder.h"
 #include "support/scripted_services.h"
 #include "support/temp_drives.h"
 
@@ -29,20 +30,12 @@ std::string Record(std::string_view path, std::string_view size, std::string_vie
          Pad(keywords, 44) + Pad(players, 70);
 }
 
-class UserDBTest : public ::testing::Test {
+class UserDBTest : public testing_support::DataFolder {
  protected:
-  void SetUp() override { drives.MakeFolder("C:\\data"); }
-
   // userdb.dat with the given records, read-only as the program leaves it.
-  void WriteUserDB(const std::string& bytes) {
-    drives.Write(files.gUserDBFile, bytes);
-    platform::SetReadOnly(files.gUserDBFile, true);
-  }
-  std::string UserDB() const { return drives.Read(files.gUserDBFile); }
+  void WriteUserDB(const std::string& bytes) { Put(files.gUserDBFile, bytes); }
+  std::string UserDB() const { return Get(files.gUserDBFile); }
 
-  testing_support::TempDrives drives{"C"};
-  testing_support::ScriptedMessageBoxes boxes;
-  datafiles::DataFileNames files = datafiles::DataFileNames::InFolder("C:\\data\\");
   UserDBState state;
 };
 

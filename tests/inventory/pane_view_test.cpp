@@ -134,7 +134,7 @@ TEST_F(PaneView, ARightButtonReleaseOpensTheFileAndPlaysIt) {
   Machine({path});
   player.SetDuration(path, 30);
   Open();
-  Db().gTypeFilter = "total";
+  Db().gTypeFilter = datafiles::kTotal;
   MainPane().ShowInventoryDetail();
   testing_support::Steps steps(5, [this] {
     if (PaneUi(MainPane()).btnPlay->Caption() != "Stop") return false;

@@ -21,6 +21,8 @@
 #include "support/tree_access.h"
 #include "support/window_steps.h"
 #include "support/launcher_access.h"
+#include "support/preferences_access.h"
+#include "support/preset_editor_access.h"
 
 using testing_support::AppFixture;
 using testing_support::OnModal;
@@ -159,32 +161,32 @@ INSTANTIATE_TEST_SUITE_P(
         DialogReturnCase{"Add Group, Cancel focused", ShowAddGroup,
                          [](QDialog& d) -> QWidget* { return static_cast<frmAddGroup&>(d).btnCancel; }, Ends::ByCancel},
         DialogReturnCase{"one-preset editor, the caption box", ShowOnePreset,
-                         [](QDialog& d) -> QWidget* { return static_cast<frmTDButtonConfig&>(d).txtCaption; },
+                         [](QDialog& d) -> QWidget* { return EditorUi(static_cast<frmTDButtonConfig&>(d)).txtCaption; },
                          Ends::ByOK},
         DialogReturnCase{"one-preset editor, the loop box", ShowOnePreset,
-                         [](QDialog& d) -> QWidget* { return static_cast<frmTDButtonConfig&>(d).chkLoop; }, Ends::ByOK},
+                         [](QDialog& d) -> QWidget* { return EditorUi(static_cast<frmTDButtonConfig&>(d)).chkLoop; }, Ends::ByOK},
         DialogReturnCase{"all-presets editor, a path box", ShowAllPresets,
-                         [](QDialog& d) -> QWidget* { return static_cast<frmEditTapdeck&>(d).txtFilePath[12]; },
+                         [](QDialog& d) -> QWidget* { return EditorUi(static_cast<frmEditTapdeck&>(d)).txtFilePath[12]; },
                          Ends::ByOK},
         DialogReturnCase{"all-presets editor, Cancel focused", ShowAllPresets,
-                         [](QDialog& d) -> QWidget* { return static_cast<frmEditTapdeck&>(d).btnCancel; },
+                         [](QDialog& d) -> QWidget* { return EditorButtons(static_cast<frmEditTapdeck&>(d)).btnCancel; },
                          Ends::ByCancel},
         DialogReturnCase{"preferences, a check box", ShowPreferences,
-                         [](QDialog& d) -> QWidget* { return static_cast<frmPreferences&>(d).chkUserDB; }, Ends::ByOK},
+                         [](QDialog& d) -> QWidget* { return PrefsUi(static_cast<frmPreferences&>(d)).chkUserDB; }, Ends::ByOK},
         // The folder list takes Return itself: it opens the chosen folder.
         DialogReturnCase{"preferences, the folder list", ShowPreferences,
-                         [](QDialog& d) -> QWidget* { return static_cast<frmPreferences&>(d).dirBrowsePath; },
+                         [](QDialog& d) -> QWidget* { return PrefsUi(static_cast<frmPreferences&>(d)).dirBrowsePath; },
                          Ends::StaysOpen}));
 
 TEST_F(KeyboardTest, ApplyPressedByReturnCommitsAndTheEditorStaysOpen) {
   drives.Write("C:\\Music\\two.wav", "RIFF");
   auto act = OnModal<frmEditTapdeck>([](frmEditTapdeck& f) {
-    f.txtCaption[2]->setText("Two");
-    f.txtFilePath[2]->setText("C:\\Music\\two.wav");
-    ReturnOn(f.btnApply);
+    EditorUi(f).txtCaption[2]->setText("Two");
+    EditorUi(f).txtFilePath[2]->setText("C:\\Music\\two.wav");
+    ReturnOn(EditorUi(f).btnApply);
     EXPECT_TRUE(f.isVisible());
-    EXPECT_FALSE(f.btnApply->isEnabled());
-    f.btnCancel->click();
+    EXPECT_FALSE(EditorUi(f).btnApply->isEnabled());
+    EditorButtons(f).btnCancel->click();
   });
   window->btnConfigure_Click();
   EXPECT_TRUE(act.done());
@@ -197,7 +199,7 @@ TEST_F(KeyboardTest, ReturnOnAFocusedToolButtonOpensItsWindow) {
   bool opened = false;
   auto close = OnModal<frmPreferences>([&](frmPreferences& f) {
     opened = true;
-    f.btnCancel->click();
+    PrefsUi(f).btnCancel->click();
   });
   ReturnOn(LauncherUi(*window).btnSettings);
   EXPECT_TRUE(opened);

@@ -1,12 +1,22 @@
 # Fails when a program in PROGRAMS holds a symbol whose demangled name contains one of the
-# class names in FORBIDDEN: a part's tests that link what lies above the part.
-# cmake -DNM=nm -DPROGRAMS=a;b -DFORBIDDEN=X;Y -P links_alone.cmake
+# class names in FORBIDDEN: a part's tests that link what lies above the part. OWN, when given,
+# names for each program the class it tests ("-" for none), which it may hold.
+# cmake -DNM=nm -DPROGRAMS=a;b -DFORBIDDEN=X;Y [-DOWN=-;Y] -P links_alone.cmake
+set(index 0)
 foreach(program IN LISTS PROGRAMS)
+  set(own "-")
+  if(DEFINED OWN)
+    list(GET OWN ${index} own)
+  endif()
+  math(EXPR index "${index} + 1")
   execute_process(COMMAND ${NM} -C ${program} OUTPUT_VARIABLE symbols RESULT_VARIABLE failed)
   if(failed OR symbols STREQUAL "")
     message(FATAL_ERROR "${NM} could not read the symbols of ${program}")
   endif()
   foreach(name IN LISTS FORBIDDEN)
+    if(name STREQUAL own)
+      continue()
+    endif()
     string(REGEX MATCHALL "[^\n]*[^A-Za-z0-9_]${name}[^A-Za-z0-9_][^\n]*" found "${symbols}")
     list(LENGTH found count)
     if(count GREATER 0)

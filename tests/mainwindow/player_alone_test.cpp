@@ -27,6 +27,9 @@ namespace {
 
 constexpr std::uint32_t kPlaying = platform::RGB(192, 192, 0);
 constexpr std::uint32_t kEnded = platform::RGB(0, 192, 0);
+constexpr std::uint32_t kLooping = platform::RGB(255, 128, 64);
+constexpr std::uint32_t kStopped = platform::RGB(228, 0, 0);
+constexpr std::uint32_t kIdle = platform::RGB(1, 61, 71);
 
 class RecordingPlayerHost : public PlayerAreaHost {
  public:
@@ -96,6 +99,7 @@ TEST_F(PlayerAlone, APresetPlaysToItsEndShowsEndedAndResetsASecondLater) {
   EXPECT_EQ(host.asked, (std::vector<std::string>{"starting", "reset"}));
 }
 
+// The loop flag is read in any case: "true" loops as "True" does.
 TEST_F(PlayerAlone, ALoopingPresetStartsAgainUntilStopWhichShowsStopped) {
   Steps steps(5, [this] {
     if (Loads("C:\\Sounds\\bed.wav") >= 3) {
@@ -149,6 +153,8 @@ TEST_F(PlayerAlone, StopWithNothingPlayedOnlyFocusesTheTree) {
   Ui().btnStop->click();
   EXPECT_EQ(host.asked, (std::vector<std::string>{"focus tree"}));
   EXPECT_TRUE(player.calls.empty());
+  EXPECT_FALSE(PlayerStateOf(*area).gStopRequested);
+  EXPECT_FALSE(Ui().timPlayStopped->Enabled());
 }
 
 // Whether a playback runs or ended less than a second ago is the area's own knowledge: the
@@ -226,6 +232,59 @@ class PlayerTest : public PlayerAlone {
 
   std::vector<std::uintptr_t> depths;
 };
+
+TEST_F(PlayerTest, ALoopingPresetRepeatsInOneLoopUntilStop) {
+  Steps steps(5, [this] {
+    if (Ui().lblPlayStatus->Caption() == "Looping") {
+      EXPECT_EQ(Ui().lblPlayStatus->BackColor(), kLooping);
+    }
+    if (Loads("C:\\Sounds\\intro.wav") >= 4) {
+      Ui().btnStop->click();
+      return true;
+    }
+    player.Advance(1);
+    return false;
+  }, Rescue());
+  area->PlayPreset(3);
+
+  EXPECT_EQ(statuses, (std::vector<std::string>{"Looping", "Ended", "Looping", "Ended", "Looping", "Ended", "Looping",
+                                                "Stopped"}));
+  for (std::uintptr_t depth : depths) EXPECT_EQ(depth, depths.front()) << "each repetition runs at the same depth";
+  EXPECT_EQ(host.asked, (std::vector<std::string>{"starting", "starting", "starting", "starting", "stopped by user",
+                                                  "focus tree"}));
+  const PlayerAreaState& s = Run();
+  EXPECT_EQ(s.gLoopingPreset, 0);
+  EXPECT_TRUE(s.gStopRequested);
+  EXPECT_FALSE(area->PlaybackRunning());
+  EXPECT_EQ(Ui().lblPlayStatus->BackColor(), kStopped);
+  EXPECT_EQ(Ui().pbrPlayFile->value(), 0);
+  EXPECT_TRUE(Ui().timPlayStopped->Enabled());
+  EXPECT_EQ(Ui().lblPlayFileName->Caption(), "Intro");
+  EXPECT_EQ(Ui().lblPlayFilePath->Caption(), "C:\\Sounds\\intro.wav");
+  EXPECT_EQ(Ui().lblPlayFilePath->toolTip(), "C:\\Sounds\\intro.wav");
+  EXPECT_EQ(Ui().lblDuration->Caption(), " 0h 0m 2s");
+
+  WaitForReset();
+  EXPECT_EQ(Ui().lblPlayStatus->BackColor(), kIdle);
+  EXPECT_FALSE(Run().gStopRequested);
+  EXPECT_FALSE(Ui().timPlayStopped->Enabled());
+  EXPECT_EQ(host.asked.back(), "reset");
+}
+
+// A preset without a file pressed while a looping preset plays: the tree gets the focus, the
+// loop goes on.
+TEST_F(PlayerTest, AnUnassignedPresetDuringALoopOnlyFocusesTheTree) {
+  Steps steps(5, [this] {
+    host.asked.clear();
+    area->PlayPreset(9);
+    EXPECT_EQ(host.asked, (std::vector<std::string>{"focus tree"}));
+    EXPECT_EQ(Run().gLoopingPreset, 3);
+    Ui().btnStop->click();
+    return true;
+  }, Rescue());
+  area->PlayPreset(3);
+  EXPECT_EQ(Loads("C:\\Sounds\\intro.wav"), 1);
+}
 
 TEST_F(PlayerTest, APresetWithoutLoopPlaysOnceAndEnds) {
   Steps steps(5, [this] {

@@ -26,10 +26,6 @@ using testing_support::Steps;
 
 namespace {
 
-constexpr std::uint32_t kLooping = platform::RGB(255, 128, 64);
-constexpr std::uint32_t kStopped = platform::RGB(228, 0, 0);
-constexpr std::uint32_t kIdle = platform::RGB(1, 61, 71);
-
 const char* const kRefusal =
     "Tolvan is unable to play the selected file.\n\r"
     "The file may be missing, corrupted or in use by another application.";
@@ -43,18 +39,12 @@ class PlayerTest : public AppFixture {
     window = OpenMainWindow();
     SetPlaybackPresets(state, player);
     BankOf(*window).RefreshPresetButtons();
-    QObject::connect(Ui().lblPlayStatus, &platform::Label::Change, [this] {
-      statuses.push_back(Ui().lblPlayStatus->Caption().toStdString());
-      int here = 0;
-      depths.push_back(reinterpret_cast<std::uintptr_t>(&here));
-    });
   }
 
   void SetPreset(int n, const char* caption, const char* path, const char* loop) {
     ::SetPreset(state, n, caption, path, loop);
   }
 
-  int Loads(const std::string& path) const { return player.Loads(path); }
   // Ends a playback that the test failed to end itself.
   std::function<void()> Rescue() {
     return [this] {
@@ -72,48 +62,26 @@ class PlayerTest : public AppFixture {
   PlayerAreaState& Run() { return PlayerStateOf(PlayerOf(*window)); }
 
   std::unique_ptr<frmLauncher> window;
-  std::vector<std::string> statuses;
-  std::vector<std::uintptr_t> depths;
 };
 
-TEST_F(PlayerTest, ALoopingPresetRepeatsInOneLoopUntilStop) {
+// While a playback runs, the pane's Update and Search are put away; they come back with the
+// player area's reset, a second after the playback's end.
+TEST_F(PlayerTest, APlaybackPutsThePanesUpdateAndSearchAwayUntilTheReset) {
   Steps steps(5, [this] {
-    if (Ui().lblPlayStatus->Caption() == "Looping") {
-      EXPECT_EQ(Ui().lblPlayStatus->BackColor(), kLooping);
-    }
-    if (Loads("C:\\Sounds\\intro.wav") >= 4) {
-      Ui().btnStop->click();
-      return true;
-    }
-    player.Advance(1);
-    return false;
+    EXPECT_TRUE(PaneUi(PaneOf(*window)).btnUpdate->isHidden());
+    EXPECT_TRUE(PaneUi(PaneOf(*window)).btnSelSearch->isHidden());
+    Ui().btnStop->click();
+    return true;
   }, Rescue());
   window->btnPreset_Click(3);
-
-  EXPECT_EQ(statuses, (std::vector<std::string>{"Looping", "Ended", "Looping", "Ended", "Looping", "Ended", "Looping",
-                                                "Stopped"}));
-  for (std::uintptr_t depth : depths) EXPECT_EQ(depth, depths.front()) << "each repetition runs at the same depth";
-  const PlayerAreaState& s = Run();
-  EXPECT_EQ(s.gLoopingPreset, 0);
-  EXPECT_TRUE(s.gStopRequested);
-  EXPECT_FALSE(PlayerOf(*window).PlaybackRunning());
-  EXPECT_EQ(Ui().lblPlayStatus->BackColor(), kStopped);
-  EXPECT_EQ(Ui().pbrPlayFile->value(), 0);
-  EXPECT_TRUE(Ui().timPlayStopped->Enabled());
-  EXPECT_EQ(Ui().lblPlayFileName->Caption(), "Intro");
-  EXPECT_EQ(Ui().lblPlayFilePath->Caption(), "C:\\Sounds\\intro.wav");
-  EXPECT_EQ(Ui().lblPlayFilePath->toolTip(), "C:\\Sounds\\intro.wav");
-  EXPECT_EQ(Ui().lblDuration->Caption(), " 0h 0m 2s");
+  ASSERT_TRUE(steps.done());
   EXPECT_TRUE(PaneUi(PaneOf(*window)).btnUpdate->isHidden());
   EXPECT_TRUE(PaneUi(PaneOf(*window)).btnSelSearch->isHidden());
 
   WaitForReset();
-  EXPECT_EQ(Ui().lblPlayStatus->BackColor(), kIdle);
   EXPECT_FALSE(PaneUi(PaneOf(*window)).btnUpdate->isHidden());
   EXPECT_TRUE(PaneUi(PaneOf(*window)).btnUpdate->isEnabled());
   EXPECT_FALSE(PaneUi(PaneOf(*window)).btnSelSearch->isHidden());
-  EXPECT_FALSE(Run().gStopRequested);
-  EXPECT_FALSE(Ui().timPlayStopped->Enabled());
 }
 
 TEST_F(PlayerTest, TheResetWaitsWhileTheNextRepetitionPlays) {
@@ -206,7 +174,9 @@ INSTANTIATE_TEST_SUITE_P(Starts, Refusal,
                          ::testing::Values(Start::PresetKey, Start::Loop, Start::Takeover, Start::PlayLabel,
                                            Start::MidPlay));
 
-TEST_F(PlayerTest, AnUnassignedPresetOnlyMovesTheFocusEvenDuringALoop) {
+// The player area asks for the tree's focus (an unassigned preset, a Stop with nothing to stop):
+// the tree takes the keyboard.
+TEST_F(PlayerTest, TheAreaGivesTheKeyboardToTheTree) {
   window->show();
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -215,28 +185,10 @@ TEST_F(PlayerTest, AnUnassignedPresetOnlyMovesTheFocusEvenDuringALoop) {
   EXPECT_TRUE(TreeTestAccess::Groups(TreeOf(*window))->hasFocus());
   EXPECT_TRUE(player.calls.empty());
 
-  Steps steps(5, [this] {
-    Ui().btnStop->setFocus();
-    window->btnPreset_Click(9);
-    EXPECT_TRUE(TreeTestAccess::Groups(TreeOf(*window))->hasFocus());
-    EXPECT_EQ(Run().gLoopingPreset, 3);
-    Ui().btnStop->click();
-    return true;
-  }, Rescue());
-  window->btnPreset_Click(3);
-  EXPECT_EQ(Loads("C:\\Sounds\\intro.wav"), 1);
-}
-
-TEST_F(PlayerTest, StopWhileIdleOnlyMovesTheFocus) {
-  window->show();
-  window->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   BankUi(BankOf(*window)).btnPreset[1]->setFocus();
   Ui().btnStop->click();
   EXPECT_TRUE(TreeTestAccess::Groups(TreeOf(*window))->hasFocus());
   EXPECT_TRUE(player.calls.empty());
-  EXPECT_FALSE(Run().gStopRequested);
-  EXPECT_FALSE(Ui().timPlayStopped->Enabled());
 }
 
 // The system's player takes a file it cannot play without a word and reads its length as 0;

@@ -1,45 +1,61 @@
+// The preferences window on its own, over a bare window, asking a recording host what it asks
+// of the main window.
 #include <gtest/gtest.h>
 
 #include <QTest>
-#include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "datafiles/prefs.h"
-#include "datafiles/userdb.h"
-#include "pane/dbviewer.h"
-#include "pane/frmReconcileDB.h"
-#include "mainwindow/frmLauncher.h"
-#include "pane/databasepane.h"
 #include "mainwindow/frmPreferences.h"
-#include "mainwindow/launcher.h"
-#include "support/window_steps.h"
 #include "platform/core/errors.h"
-#include "platform/core/files.h"
 #include "platform/core/msgbox.h"
-#include "platform/qt/grid.h"
-#include "support/app_fixture.h"
-#include "support/pane_access.h"
-#include "support/player_access.h"
-#include "support/launcher_access.h"
+#include "support/preferences_access.h"
+#include "support/program_fixture.h"
 
-using testing_support::AppFixture;
+using testing_support::ProgramFixture;
 
 namespace {
 
 constexpr std::uint32_t kRed = 255, kGrey = 0x808080, kBlack = 0, kGreyText = 0xA0A0A0;
 const char* const kRescanTitle = "Enabling 'Embedded Info' search requires Inventory re-scan";
 
-class PreferencesTest : public AppFixture {
+// Records what the window asks; the re-scan it asks for runs at once, as the main window runs
+// it when nothing keeps it from running.
+class RecordingPreferencesHost : public PreferencesHost {
+ public:
+  explicit RecordingPreferencesHost(LauncherState& launcher) : launcher_(launcher) {}
+  std::vector<std::string> asked;
+  frmPreferences* window = nullptr;
+  // What the reconcile window does meanwhile.
+  std::function<void()> reconciling;
+
+  void SetPreferencesWindow(frmPreferences* w) override { window = w; }
+  void PreferencesCommitted() override { asked.push_back("committed"); }
+  void ReconcileOrphanedNotes() override {
+    asked.push_back("reconcile");
+    if (reconciling) reconciling();
+  }
+  void RunPendingRescan() override {
+    asked.push_back("rescan");
+    launcher_.gRescanPending = false;
+  }
+
+ private:
+  LauncherState& launcher_;
+};
+
+class PreferencesTest : public ProgramFixture {
  protected:
   void SetUp() override {
     WriteDefaultSettings();
     drives.MakeFolder("D:\\Music\\Live\\");
     drives.MakeFolder("D:\\Music\\Studio\\");
-    window = OpenMainWindow();
   }
 
   datafiles::Preferences& Prefs() { return state.io.prefs; }
@@ -48,26 +64,29 @@ class PreferencesTest : public AppFixture {
   std::string PrefsDat() const { return drives.Read(state.decl.files.gPrefsFile); }
 
   std::unique_ptr<frmPreferences> Open() {
-    auto form = std::make_unique<frmPreferences>(window.get(), state, *window);
+    auto form = std::make_unique<frmPreferences>(&frame, state, host);
     form->Form_Load();
     return form;
   }
+  static PreferencesControls& Ui(frmPreferences& f) { return PrefsUi(f); }
   int Boxes(const std::string& title) const {
     return static_cast<int>(std::count_if(boxes.shown().begin(), boxes.shown().end(),
                                           [&](const auto& b) { return b.title == title; }));
   }
-  // Whether an inventory update ran since the last call.
+  // Whether the window asked for the re-scan since the last call.
   bool Rescanned() {
-    const bool ran = PaneUi(PaneOf(*window)).lblDBStatus1->Caption() == "Update completed";
-    PaneUi(PaneOf(*window)).lblDBStatus1->SetCaption("");
+    const bool ran = std::count(host.asked.begin(), host.asked.end(), "rescan") > 0;
+    host.asked.erase(std::remove(host.asked.begin(), host.asked.end(), "rescan"), host.asked.end());
     return ran;
   }
-  static std::vector<std::uint32_t> BoxColours(const frmPreferences& f) {
-    return {f.chkEnableEmbedded->BackColor(), f.chkAttributes->BackColor(), f.chkUserDB->BackColor(),
-            f.chkChunks->BackColor(), f.chkExportFile->BackColor()};
+  static std::vector<std::uint32_t> BoxColours(frmPreferences& f) {
+    PreferencesControls& u = Ui(f);
+    return {u.chkEnableEmbedded->BackColor(), u.chkAttributes->BackColor(), u.chkUserDB->BackColor(),
+            u.chkChunks->BackColor(), u.chkExportFile->BackColor()};
   }
 
-  std::unique_ptr<frmLauncher> window;
+  RecordingPreferencesHost host{state.launcher};
+  QWidget frame;
 };
 
 TEST_F(PreferencesTest, TheLoadFillsEveryControlUnmarked) {
@@ -82,38 +101,38 @@ TEST_F(PreferencesTest, TheLoadFillsEveryControlUnmarked) {
   p.gExportFile = 0;
   auto f = Open();
   EXPECT_EQ(f->windowTitle(), "Tools and Preferences");
-  EXPECT_EQ(f->drvBrowsePath->Drive(), "d:");
-  EXPECT_EQ(f->dirBrowsePath->Path(), "D:\\Music\\Live");
-  EXPECT_EQ(f->lblBrowsePath->Caption(), "D:\\Music\\Live");
-  EXPECT_EQ(f->lblOrphanQuantity->Caption(), " 3");
-  EXPECT_TRUE(f->btnReconcileDB->isEnabled());
-  EXPECT_EQ(f->chkEnableEmbedded->Value(), 1);
-  EXPECT_EQ(f->chkAttributes->Value(), 0);
-  EXPECT_EQ(f->chkUserDB->Value(), 1);
-  EXPECT_EQ(f->chkChunks->Value(), 1);
-  EXPECT_TRUE(f->chkChunks->isEnabled());
-  EXPECT_EQ(f->lblChkChunksLabel->ForeColor(), kBlack);
-  EXPECT_EQ(f->lblWaveEditorPath->Caption(), "C:\\Tools\\editor");
-  EXPECT_EQ(f->chkExportFile->Value(), 0);
+  EXPECT_EQ(Ui(*f).drvBrowsePath->Drive(), "d:");
+  EXPECT_EQ(Ui(*f).dirBrowsePath->Path(), "D:\\Music\\Live");
+  EXPECT_EQ(Ui(*f).lblBrowsePath->Caption(), "D:\\Music\\Live");
+  EXPECT_EQ(Ui(*f).lblOrphanQuantity->Caption(), " 3");
+  EXPECT_TRUE(Ui(*f).btnReconcileDB->isEnabled());
+  EXPECT_EQ(Ui(*f).chkEnableEmbedded->Value(), 1);
+  EXPECT_EQ(Ui(*f).chkAttributes->Value(), 0);
+  EXPECT_EQ(Ui(*f).chkUserDB->Value(), 1);
+  EXPECT_EQ(Ui(*f).chkChunks->Value(), 1);
+  EXPECT_TRUE(Ui(*f).chkChunks->isEnabled());
+  EXPECT_EQ(Ui(*f).lblChkChunksLabel->ForeColor(), kBlack);
+  EXPECT_EQ(Ui(*f).lblWaveEditorPath->Caption(), "C:\\Tools\\editor");
+  EXPECT_EQ(Ui(*f).chkExportFile->Value(), 0);
   EXPECT_EQ(BoxColours(*f), std::vector<std::uint32_t>(5, kGrey));
-  EXPECT_EQ(f->lblBrowsePath->ForeColor(), kBlack);
-  EXPECT_EQ(f->lblWaveEditorPath->ForeColor(), kBlack);
-  EXPECT_FALSE(f->btnApply->isEnabled());
+  EXPECT_EQ(Ui(*f).lblBrowsePath->ForeColor(), kBlack);
+  EXPECT_EQ(Ui(*f).lblWaveEditorPath->ForeColor(), kBlack);
+  EXPECT_FALSE(Ui(*f).btnApply->isEnabled());
   EXPECT_TRUE(state.launcher.gPrefsArmed);
-  EXPECT_EQ(f->lblChkEnableEmbeddedLabel->Caption(), "Enable Embedded Info");
-  EXPECT_EQ(f->lblReconcileDBLabel->Caption(), "  User DB Reconcilation");
+  EXPECT_EQ(Ui(*f).lblChkEnableEmbeddedLabel->Caption(), "Enable Embedded Info");
+  EXPECT_EQ(Ui(*f).lblReconcileDBLabel->Caption(), "  User DB Reconcilation");
 }
 
 TEST_F(PreferencesTest, WithoutHeaderAnalysisEmbeddedInfoIsGreyedAndAMissingFolderStillFills) {
   Prefs().gEnableEmbedded = 0;
   Prefs().gBrowsePath = "D:\\Music\\gone\\deeper";
   auto f = Open();
-  EXPECT_FALSE(f->chkChunks->isEnabled());
-  EXPECT_EQ(f->lblChkChunksLabel->ForeColor(), kGreyText);
-  EXPECT_EQ(f->dirBrowsePath->Path(), "D:\\Music") << "the nearest folder that exists";
-  EXPECT_EQ(f->lblBrowsePath->Caption(), "D:\\Music\\gone\\deeper");
-  EXPECT_EQ(f->lblBrowsePath->ForeColor(), kBlack);
-  EXPECT_FALSE(f->btnApply->isEnabled());
+  EXPECT_FALSE(Ui(*f).chkChunks->isEnabled());
+  EXPECT_EQ(Ui(*f).lblChkChunksLabel->ForeColor(), kGreyText);
+  EXPECT_EQ(Ui(*f).dirBrowsePath->Path(), "D:\\Music") << "the nearest folder that exists";
+  EXPECT_EQ(Ui(*f).lblBrowsePath->Caption(), "D:\\Music\\gone\\deeper");
+  EXPECT_EQ(Ui(*f).lblBrowsePath->ForeColor(), kBlack);
+  EXPECT_FALSE(Ui(*f).btnApply->isEnabled());
 }
 
 struct OrphanTextCase {
@@ -126,8 +145,9 @@ class OrphanText : public PreferencesTest, public ::testing::WithParamInterface<
 TEST_P(OrphanText, DecidesWhetherReconcileDatabaseCanBeUsed) {
   Prefs().gOrphanQuantity = GetParam().text;
   auto f = Open();
-  EXPECT_EQ(f->lblOrphanQuantity->Caption().toStdString(), GetParam().text);
-  EXPECT_EQ(f->btnReconcileDB->isEnabled(), GetParam().enabled) << "'" << GetParam().text << "'";
+  EXPECT_EQ(Ui(*f).lblOrphanQuantity->Caption().toStdString(), GetParam().text);
+  EXPECT_EQ(Ui(*f).btnReconcileDB->isEnabled(), GetParam().enabled) << "'" << GetParam().text << "'";
+  EXPECT_EQ(f->OffersReconcile(), GetParam().enabled);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, OrphanText,
@@ -136,21 +156,60 @@ INSTANTIATE_TEST_SUITE_P(Texts, OrphanText,
                                            OrphanTextCase{" 12", true}, OrphanTextCase{" 1", true}));
 
 TEST_F(PreferencesTest, FillPreferencesFormDoesNothingWhileTheWindowIsClosed) {
-  window->FillPreferencesForm();  // no window at all
-  frmPreferences f(window.get(), state, *window);
+  frmPreferences f(&frame, state, host);
+  EXPECT_EQ(host.window, &f) << "made known as it is made";
   Prefs().gOrphanQuantity = " 5";
   Prefs().gWaveEditorPath = "C:\\x";
-  window->FillPreferencesForm();
-  EXPECT_EQ(f.lblOrphanQuantity->Caption(), "");
-  EXPECT_EQ(f.lblWaveEditorPath->Caption(), "");
+  f.FillPreferencesForm();
+  EXPECT_EQ(Ui(f).lblOrphanQuantity->Caption(), "");
+  EXPECT_EQ(Ui(f).lblWaveEditorPath->Caption(), "");
 
   f.Form_Load();
   f.btnCancel_Click();
   EXPECT_FALSE(f.IsOpen());
   Prefs().gOrphanQuantity = " 7";
-  window->FillPreferencesForm();
-  EXPECT_EQ(f.lblOrphanQuantity->Caption(), " 5");
+  f.FillPreferencesForm();
+  EXPECT_EQ(Ui(f).lblOrphanQuantity->Caption(), " 5");
   EXPECT_FALSE(state.launcher.gPrefsArmed);
+}
+
+// Filled anew while it is open (the reconcile window stored a new count): with edits pending,
+// only the count, so that the edits stay as they are.
+TEST_F(PreferencesTest, FillingAnewKeepsPendingEditsAndShowsTheNewCount) {
+  Prefs().gOrphanQuantity = " 4";
+  auto f = Open();
+  Prefs().gOrphanQuantity = " 0";
+  f->FillPreferencesForm();
+  EXPECT_EQ(Ui(*f).lblOrphanQuantity->Caption(), " 0");
+  EXPECT_FALSE(f->OffersReconcile());
+  EXPECT_FALSE(Ui(*f).btnReconcileDB->isEnabled());
+  EXPECT_FALSE(Ui(*f).btnApply->isEnabled()) << "nothing else changed";
+
+  f->CaptionLabel_Click(Ui(*f).chkAttributes);
+  Prefs().gOrphanQuantity = " 2";
+  Prefs().gSearchUserDB = 0;
+  f->FillPreferencesForm();
+  EXPECT_EQ(Ui(*f).lblOrphanQuantity->Caption(), " 2");
+  EXPECT_TRUE(f->OffersReconcile());
+  EXPECT_TRUE(Ui(*f).btnReconcileDB->isEnabled());
+  EXPECT_EQ(Ui(*f).chkUserDB->Value(), 1) << "not filled anew";
+  EXPECT_EQ(Ui(*f).chkAttributes->Value(), 0) << "the edit stays";
+  EXPECT_EQ(Ui(*f).chkAttributes->BackColor(), kRed);
+  EXPECT_TRUE(Ui(*f).btnApply->isEnabled());
+}
+
+// The reconcile window opens from here once at a time; the focus comes back to the drive list.
+TEST_F(PreferencesTest, ReconcileDatabaseAsksTheHostOnceAtATime) {
+  Prefs().gOrphanQuantity = " 3";
+  auto f = Open();
+  frame.show();
+  f->show();
+  f->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+  host.reconciling = [&] { f->btnReconcileDB_Click(); };
+  f->btnReconcileDB_Click();
+  EXPECT_EQ(host.asked, std::vector<std::string>{"reconcile"});
+  EXPECT_TRUE(Ui(*f).drvBrowsePath->hasFocus());
 }
 
 // ---- the commit
@@ -183,7 +242,7 @@ TEST_P(Commit, AsksForTheRescanOnlyWhenHeaderAnalysisIsNewlyOnAndRunsItAtTheClos
   Rescanned();
   int asked = 0;
   for (const Step& s : c.steps) {
-    if (s.toggleEmbedded) f->CaptionLabel_Click(f->chkEnableEmbedded);
+    if (s.toggleEmbedded) f->CaptionLabel_Click(Ui(*f).chkEnableEmbedded);
     if (s.answer) {
       boxes.Answer(s.answer);
       ++asked;
@@ -204,7 +263,7 @@ TEST_P(Commit, AsksForTheRescanOnlyWhenHeaderAnalysisIsNewlyOnAndRunsItAtTheClos
     EXPECT_EQ(PrefsDat(), datafiles::PrefsLine(Prefs()));
   }
   if (f->IsOpen()) {
-    if (f->btnApply->isEnabled()) boxes.Answer(platform::vbYes);
+    if (Ui(*f).btnApply->isEnabled()) boxes.Answer(platform::vbYes);
     f->btnCancel_Click();
     EXPECT_FALSE(f->IsOpen());
   }
@@ -235,19 +294,19 @@ TEST_P(FailedSave, LeavesTheEditsUnsavedInTheOpenWindow) {
   const datafiles::Preferences stored = Prefs();
   auto f = Open();
   // Header analysis switched off: the Chunks box would be cleared and greyed by a commit.
-  f->CaptionLabel_Click(f->chkEnableEmbedded);
-  f->CaptionLabel_Click(f->chkAttributes);
+  f->CaptionLabel_Click(Ui(*f).chkEnableEmbedded);
+  f->CaptionLabel_Click(Ui(*f).chkAttributes);
   auto commit = [&] { apply ? f->btnApply_Click() : f->btnOK_Click(); };
 
   ASSERT_TRUE(FailsToWrite([&] { commit(); }));
   EXPECT_EQ(PrefsDat(), before);
   EXPECT_EQ(datafiles::PrefsLine(Prefs()), datafiles::PrefsLine(stored));
   EXPECT_TRUE(f->IsOpen());
-  EXPECT_TRUE(f->btnApply->isEnabled());
-  EXPECT_EQ(f->chkEnableEmbedded->BackColor(), kRed);
-  EXPECT_EQ(f->chkAttributes->BackColor(), kRed);
-  EXPECT_EQ(f->chkChunks->Value(), 1);
-  EXPECT_TRUE(f->chkChunks->isEnabled());
+  EXPECT_TRUE(Ui(*f).btnApply->isEnabled());
+  EXPECT_EQ(Ui(*f).chkEnableEmbedded->BackColor(), kRed);
+  EXPECT_EQ(Ui(*f).chkAttributes->BackColor(), kRed);
+  EXPECT_EQ(Ui(*f).chkChunks->Value(), 1);
+  EXPECT_TRUE(Ui(*f).chkChunks->isEnabled());
 
   commit();
   EXPECT_EQ(boxes.shown().size(), 1u);
@@ -255,7 +314,7 @@ TEST_P(FailedSave, LeavesTheEditsUnsavedInTheOpenWindow) {
   EXPECT_EQ(Prefs().gSearchChunks, 0);
   EXPECT_EQ(PrefsDat(), datafiles::PrefsLine(Prefs()));
   EXPECT_EQ(f->IsOpen(), apply);
-  EXPECT_FALSE(f->chkChunks->isEnabled());
+  EXPECT_FALSE(Ui(*f).chkChunks->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(ApplyOrOk, FailedSave, ::testing::Bool(),
@@ -263,8 +322,8 @@ INSTANTIATE_TEST_SUITE_P(ApplyOrOk, FailedSave, ::testing::Bool(),
 
 TEST_F(PreferencesTest, ANoAtTheRescanQuestionKeepsEveryMark) {
   auto f = Open();
-  f->CaptionLabel_Click(f->chkEnableEmbedded);
-  f->CaptionLabel_Click(f->chkAttributes);
+  f->CaptionLabel_Click(Ui(*f).chkEnableEmbedded);
+  f->CaptionLabel_Click(Ui(*f).chkAttributes);
   boxes.Answer(platform::vbNo);
   f->btnApply_Click();
   ASSERT_EQ(boxes.shown().size(), 1u);
@@ -275,9 +334,9 @@ TEST_F(PreferencesTest, ANoAtTheRescanQuestionKeepsEveryMark) {
             "Depending on the number of files in your inventory and the speed of your system,\n\r"
             "this re-scan could take a few minutes to complete.\n\r\n\r"
             "Do you wish to continue?");
-  EXPECT_EQ(f->chkEnableEmbedded->BackColor(), kRed);
-  EXPECT_EQ(f->chkAttributes->BackColor(), kRed);
-  EXPECT_TRUE(f->btnApply->isEnabled());
+  EXPECT_EQ(Ui(*f).chkEnableEmbedded->BackColor(), kRed);
+  EXPECT_EQ(Ui(*f).chkAttributes->BackColor(), kRed);
+  EXPECT_TRUE(Ui(*f).btnApply->isEnabled());
   EXPECT_EQ(Prefs().gSearchAttributes, 1);
 }
 
@@ -286,24 +345,24 @@ TEST_F(PreferencesTest, EmbeddedInfoIsStoredOffWithoutHeaderAnalysisAndOnlyApply
   Prefs().gSearchChunks = 0;
   auto f = Open();
   // The greyed label still toggles its box.
-  f->CaptionLabel_Click(f->chkChunks);
-  EXPECT_EQ(f->chkChunks->Value(), 1);
-  EXPECT_EQ(f->chkChunks->BackColor(), kRed);
-  EXPECT_TRUE(f->btnApply->isEnabled());
+  f->CaptionLabel_Click(Ui(*f).chkChunks);
+  EXPECT_EQ(Ui(*f).chkChunks->Value(), 1);
+  EXPECT_EQ(Ui(*f).chkChunks->BackColor(), kRed);
+  EXPECT_TRUE(Ui(*f).btnApply->isEnabled());
   f->btnApply_Click();
   EXPECT_EQ(Prefs().gSearchChunks, 0);
-  EXPECT_EQ(f->chkChunks->Value(), 0);
-  EXPECT_FALSE(f->chkChunks->isEnabled());
-  EXPECT_EQ(f->lblChkChunksLabel->ForeColor(), kGreyText);
+  EXPECT_EQ(Ui(*f).chkChunks->Value(), 0);
+  EXPECT_FALSE(Ui(*f).chkChunks->isEnabled());
+  EXPECT_EQ(Ui(*f).lblChkChunksLabel->ForeColor(), kGreyText);
   EXPECT_EQ(BoxColours(*f), std::vector<std::uint32_t>(5, kGrey));
-  EXPECT_FALSE(f->btnApply->isEnabled());
+  EXPECT_FALSE(Ui(*f).btnApply->isEnabled());
 
-  f->CaptionLabel_Click(f->chkEnableEmbedded);
-  EXPECT_FALSE(f->chkChunks->isEnabled()) << "not before Apply or OK";
+  f->CaptionLabel_Click(Ui(*f).chkEnableEmbedded);
+  EXPECT_FALSE(Ui(*f).chkChunks->isEnabled()) << "not before Apply or OK";
   boxes.Answer(platform::vbYes);
   f->btnApply_Click();
-  EXPECT_TRUE(f->chkChunks->isEnabled());
-  EXPECT_EQ(f->lblChkChunksLabel->ForeColor(), kBlack);
+  EXPECT_TRUE(Ui(*f).chkChunks->isEnabled());
+  EXPECT_EQ(Ui(*f).lblChkChunksLabel->ForeColor(), kBlack);
   EXPECT_EQ(Prefs().gEnableEmbedded, 1);
   EXPECT_TRUE(state.launcher.gRescanPending);
 }
@@ -311,7 +370,7 @@ TEST_F(PreferencesTest, EmbeddedInfoIsStoredOffWithoutHeaderAnalysisAndOnlyApply
 TEST_F(PreferencesTest, CancelAsksOnlyWithPendingEditsAndStoresNothing) {
   const std::string before = PrefsDat();
   auto f = Open();
-  f->CaptionLabel_Click(f->chkUserDB);
+  f->CaptionLabel_Click(Ui(*f).chkUserDB);
   boxes.Answer(platform::vbNo);
   f->btnCancel_Click();
   ASSERT_EQ(boxes.shown().size(), 1u);
@@ -353,7 +412,7 @@ TEST_P(LeavingAsks, AsCancelDoes) {
   const std::string before = PrefsDat();
   auto f = Open();
   f->show();
-  f->CaptionLabel_Click(f->chkUserDB);
+  f->CaptionLabel_Click(Ui(*f).chkUserDB);
   boxes.Answer(platform::vbNo);
   Leave(*f);
   ASSERT_EQ(boxes.shown().size(), 1u);
@@ -372,26 +431,27 @@ INSTANTIATE_TEST_SUITE_P(Ways, LeavingAsks, ::testing::Values(LeaveBy::Escape, L
 TEST_F(PreferencesTest, TheFolderListsMarkTheBrowsePathAndApplyStoresIt) {
   Prefs().gBrowsePath = "C:\\";
   auto f = Open();
-  f->drvBrowsePath->SetDrive("D:");
-  EXPECT_EQ(f->dirBrowsePath->Path(), "D:\\");
-  EXPECT_EQ(f->lblBrowsePath->Caption(), "D:\\");
-  EXPECT_EQ(f->lblBrowsePath->ForeColor(), kRed);
-  EXPECT_TRUE(f->btnApply->isEnabled());
+  Ui(*f).drvBrowsePath->SetDrive("D:");
+  EXPECT_EQ(Ui(*f).dirBrowsePath->Path(), "D:\\");
+  EXPECT_EQ(Ui(*f).lblBrowsePath->Caption(), "D:\\");
+  EXPECT_EQ(Ui(*f).lblBrowsePath->ForeColor(), kRed);
+  EXPECT_TRUE(Ui(*f).btnApply->isEnabled());
 
   // The entries: the open folders down to the current one, then its subfolders.
-  f->dirBrowsePath->SetPath("D:\\Music");
+  Ui(*f).dirBrowsePath->SetPath("D:\\Music");
   std::vector<std::string> entries;
-  for (int i = 0; i < f->dirBrowsePath->count(); ++i) {
-    entries.push_back(f->dirBrowsePath->item(i)->text().trimmed().toStdString());
+  for (int i = 0; i < Ui(*f).dirBrowsePath->count(); ++i) {
+    entries.push_back(Ui(*f).dirBrowsePath->item(i)->text().trimmed().toStdString());
   }
   EXPECT_EQ(entries, (std::vector<std::string>{"D:\\", "Music", "Live", "Studio"}));
-  f->dirBrowsePath->setCurrentRow(3);
-  QTest::keyClick(f->dirBrowsePath, Qt::Key_Return);
-  EXPECT_EQ(f->lblBrowsePath->Caption(), "D:\\Music\\Studio");
+  Ui(*f).dirBrowsePath->setCurrentRow(3);
+  QTest::keyClick(Ui(*f).dirBrowsePath, Qt::Key_Return);
+  EXPECT_EQ(Ui(*f).lblBrowsePath->Caption(), "D:\\Music\\Studio");
 
   f->btnApply_Click();
+  EXPECT_EQ(host.asked, std::vector<std::string>{"committed"}) << "the search line names the options in force";
   EXPECT_EQ(Prefs().gBrowsePath, "D:\\Music\\Studio");
-  EXPECT_EQ(f->lblBrowsePath->ForeColor(), kBlack);
+  EXPECT_EQ(Ui(*f).lblBrowsePath->ForeColor(), kBlack);
   EXPECT_EQ(PrefsDat(), datafiles::PrefsLine(Prefs()));
 }
 
@@ -399,7 +459,7 @@ TEST_F(PreferencesTest, TheEditorIsChosenInTheOpenDialog) {
   auto f = Open();
   dialogs.Cancel();
   f->btnBrowseEditor_Click();
-  EXPECT_FALSE(f->btnApply->isEnabled());
+  EXPECT_FALSE(Ui(*f).btnApply->isEnabled());
   dialogs.Choose("D:\\Tools\\wave edit");
   f->btnBrowseEditor_Click();
   ASSERT_EQ(dialogs.requests().size(), 2u);
@@ -407,9 +467,9 @@ TEST_F(PreferencesTest, TheEditorIsChosenInTheOpenDialog) {
   EXPECT_EQ(dialogs.requests()[1].filter, "");
   EXPECT_EQ(dialogs.requests()[1].initDir, "");
   EXPECT_TRUE(dialogs.requests()[1].hostPathOutsideDrives) << "an editor of the host may lie on no drive";
-  EXPECT_EQ(f->lblWaveEditorPath->Caption(), "D:\\Tools\\wave edit");
-  EXPECT_EQ(f->lblWaveEditorPath->ForeColor(), kRed);
-  EXPECT_TRUE(f->btnApply->isEnabled());
+  EXPECT_EQ(Ui(*f).lblWaveEditorPath->Caption(), "D:\\Tools\\wave edit");
+  EXPECT_EQ(Ui(*f).lblWaveEditorPath->ForeColor(), kRed);
+  EXPECT_TRUE(Ui(*f).btnApply->isEnabled());
   f->btnOK_Click();
   EXPECT_EQ(Prefs().gWaveEditorPath, "D:\\Tools\\wave edit");
   EXPECT_FALSE(f->IsOpen());
@@ -423,7 +483,7 @@ TEST_F(PreferencesTest, PathsThatAreNotUtf8AreStoredByteForByte) {
   Prefs().gWaveEditorPath = editor;
   Store();
   auto f = Open();
-  f->CaptionLabel_Click(f->chkAttributes);
+  f->CaptionLabel_Click(Ui(*f).chkAttributes);
   f->btnApply_Click();
   EXPECT_EQ(Prefs().gBrowsePath, folder) << "shown, not edited";
   EXPECT_EQ(Prefs().gWaveEditorPath, editor) << "shown, not edited";
@@ -432,8 +492,8 @@ TEST_F(PreferencesTest, PathsThatAreNotUtf8AreStoredByteForByte) {
   const std::string other = "D:\\Tools\\\xE8" "dit";
   dialogs.Choose(other);
   f->btnBrowseEditor_Click();
-  EXPECT_EQ(f->lblWaveEditorPath->ForeColor(), kRed);
-  EXPECT_TRUE(f->btnApply->isEnabled());
+  EXPECT_EQ(Ui(*f).lblWaveEditorPath->ForeColor(), kRed);
+  EXPECT_TRUE(Ui(*f).btnApply->isEnabled());
   f->btnOK_Click();
   EXPECT_EQ(Prefs().gWaveEditorPath, other);
   EXPECT_EQ(PrefsDat(), datafiles::PrefsLine(Prefs()));
@@ -441,7 +501,7 @@ TEST_F(PreferencesTest, PathsThatAreNotUtf8AreStoredByteForByte) {
 
 TEST_F(PreferencesTest, ADialogErrorIsShownUnderTheProgramsTitle) {
   auto f = Open();
-  const QString before = f->lblWaveEditorPath->Caption();
+  const QString before = Ui(*f).lblWaveEditorPath->Caption();
   boxes.Answer(platform::vbOK);
   dialogs.Fail(platform::errPathNotFound);
   f->btnBrowseEditor_Click();
@@ -449,8 +509,8 @@ TEST_F(PreferencesTest, ADialogErrorIsShownUnderTheProgramsTitle) {
   EXPECT_EQ(boxes.shown()[0].text, platform::VbError::DescribeError(platform::errPathNotFound));
   EXPECT_EQ(boxes.shown()[0].style, platform::vbOKOnly);
   EXPECT_EQ(boxes.shown()[0].title, "Tolvan Audio Manager");
-  EXPECT_EQ(f->lblWaveEditorPath->Caption(), before);
-  EXPECT_FALSE(f->btnApply->isEnabled());
+  EXPECT_EQ(Ui(*f).lblWaveEditorPath->Caption(), before);
+  EXPECT_FALSE(Ui(*f).btnApply->isEnabled());
 }
 
 TEST_F(PreferencesTest, HelpStartsTheViewerOnItsPage) {
@@ -460,174 +520,5 @@ TEST_F(PreferencesTest, HelpStartsTheViewerOnItsPage) {
   EXPECT_EQ(starter.starts()[0].args, std::vector<std::string>{"toolsnprefs.htm"});
 }
 
-// ---- the reconcile window from here
-
-class ReconcileFromPreferences : public PreferencesTest {
- protected:
-  void SetUp() override {
-    PreferencesTest::SetUp();
-    datafiles::UserDBRecord a, b;
-    a.Path = "C:\\gone\\a.wav";
-    b.Path = "C:\\gone\\b.wav";
-    drives.Write(state.decl.files.gUserDBFile, a.Bytes() + b.Bytes());
-  }
-};
-
-TEST_F(ReconcileFromPreferences, ClosingItRefreshesOnlyTheCountWhileEditsArePending) {
-  Prefs().gOrphanQuantity = "n/a ";
-  auto f = Open();
-  EXPECT_FALSE(f->btnReconcileDB->isEnabled());
-  f->CaptionLabel_Click(f->chkAttributes);
-  f->dirBrowsePath->SetPath("D:\\Music\\Live");
-  int listed = -1;
-  auto closer = testing_support::OnModal<frmReconcileDB>([&](frmReconcileDB& r) {
-    listed = r.grdOrphans->Rows();
-    // A row goes: the count stored at the close is the list's.
-    r.grdOrphans->RemoveItem(0);
-    r.close();
-  });
-  f->btnReconcileDB_Click();
-  EXPECT_EQ(listed, 2);
-  EXPECT_EQ(Prefs().gOrphanQuantity, " 1");
-  EXPECT_EQ(f->lblOrphanQuantity->Caption(), " 1");
-  EXPECT_TRUE(f->btnReconcileDB->isEnabled());
-  // The edits are still there, marked.
-  EXPECT_EQ(f->chkAttributes->Value(), 0);
-  EXPECT_EQ(f->chkAttributes->BackColor(), kRed);
-  EXPECT_EQ(f->lblBrowsePath->Caption(), "D:\\Music\\Live");
-  EXPECT_EQ(f->lblBrowsePath->ForeColor(), kRed);
-  EXPECT_TRUE(f->btnApply->isEnabled());
-  EXPECT_EQ(Prefs().gSearchAttributes, 1);
-}
-
-TEST_F(ReconcileFromPreferences, WithoutEditsTheWindowIsFilledAgainUnmarked) {
-  Prefs().gOrphanQuantity = " 9";
-  auto f = Open();
-  auto closer = testing_support::OnModal<frmReconcileDB>([](frmReconcileDB& r) { r.close(); });
-  f->btnReconcileDB_Click();
-  EXPECT_EQ(f->lblOrphanQuantity->Caption(), " 2");
-  EXPECT_EQ(BoxColours(*f), std::vector<std::uint32_t>(5, kGrey));
-  EXPECT_FALSE(f->btnApply->isEnabled());
-  EXPECT_EQ(PrefsDat(), datafiles::PrefsLine(Prefs()));
-}
-
-// ---- what the re-scan ends first
-
-class RescanAtTheClose : public PreferencesTest {
- protected:
-  // Commits header analysis on (Yes) with OK: the window unloads and the re-scan follows;
-  // `then` answers the boxes that come after the re-scan question.
-  void SwitchOnAndClose(int then = 0) {
-    auto f = Open();
-    f->CaptionLabel_Click(f->chkEnableEmbedded);
-    boxes.Answer(platform::vbYes);
-    if (then) boxes.Answer(then);
-    f->btnOK_Click();
-    EXPECT_FALSE(f->IsOpen());
-  }
-};
-
-TEST_F(RescanAtTheClose, StopsARunningPlaybackFirst) {
-  drives.Write("C:\\Sounds\\long.wav", "RIFF");
-  auto& p = state.io.presets;
-  p.gPresetCaptions[4] = "Long";
-  p.gPresetPaths[4] = "C:\\Sounds\\long.wav";
-  p.gPresetLoop[4] = "True";
-  player.SetDuration("C:\\Sounds\\long.wav", 600);
-  std::vector<std::string> statuses;
-  QObject::connect(PlayerUi(PlayerOf(*window)).lblPlayStatus, &platform::Label::Change,
-                   [&] { statuses.push_back(PlayerUi(PlayerOf(*window)).lblPlayStatus->Caption().toStdString()); });
-  Rescanned();
-  testing_support::Steps steps(
-      5,
-      [&] {
-        if (!PlayerOf(*window).PlaybackRunning()) return false;
-        SwitchOnAndClose();
-        return true;
-      },
-      [&] {
-        PlayerStateOf(PlayerOf(*window)).gLoopingPreset = 0;
-        PlayerOf(*window).btnStop_Click();
-      });
-  // A playback left running fails the test instead of holding it.
-  testing_support::Steps ended(
-      20, [&] { return steps.done() && !PlayerOf(*window).PlaybackRunning(); },
-      [&] {
-        PlayerStateOf(PlayerOf(*window)).gLoopingPreset = 0;
-        PlayerOf(*window).btnStop_Click();
-      },
-      5000);
-  window->btnPreset_Click(5);
-  EXPECT_TRUE(steps.done());
-  EXPECT_EQ(statuses.back(), "Stopped");
-  EXPECT_TRUE(Rescanned());
-  // The stop came before the scan loaded the file for its analysis.
-  const auto& calls = player.calls;
-  auto stop = std::find(calls.begin(), calls.end(), "SetCurrentPosition 600");
-  ASSERT_NE(stop, calls.end());
-  EXPECT_NE(std::find(stop, calls.end(), "SetFileName C:\\Sounds\\long.wav"), calls.end());
-}
-
-// The re-scan the preferences may ask for could not run inside the pane's work, so the
-// window does not open while that work lets events run.
-TEST_F(PreferencesTest, TheSettingsButtonWaitsForThePanesWork) {
-  auto opensPreferences = [&] {
-    bool opened = false;
-    QTimer::singleShot(0, [&] {
-      if (auto* modal = qobject_cast<frmPreferences*>(QApplication::activeModalWidget())) {
-        opened = true;
-        modal->close();
-      }
-    });
-    window->btnSettings_Click();
-    QApplication::processEvents();
-    return opened;
-  };
-  {
-    PaneWork work(PaneDb(MainPane()));
-    EXPECT_FALSE(opensPreferences());
-  }
-  EXPECT_TRUE(opensPreferences());
-}
-
-TEST_F(RescanAtTheClose, ClosesAnOpenSearchEntry) {
-  MainPane().btnSelSearch_Click();
-  ASSERT_EQ(PaneUi(PaneOf(*window)).btnUpdate->Caption(), "Cancel");
-  Rescanned();
-  SwitchOnAndClose();
-  EXPECT_EQ(PaneUi(PaneOf(*window)).btnUpdate->Caption(), "Update");
-  EXPECT_TRUE(PaneUi(PaneOf(*window)).txtDBSearchText->isHidden());
-  EXPECT_EQ(PaneUi(PaneOf(*window)).lblDBViewTitle->Caption(), "System Inventory");
-  EXPECT_TRUE(Rescanned());
-  EXPECT_FALSE(state.launcher.gRescanPending);
-}
-
-class NoteEditAtTheClose : public RescanAtTheClose, public ::testing::WithParamInterface<int> {};
-
-TEST_P(NoteEditAtTheClose, EndsItThroughItsQuestionOrLeavesTheRescanPending) {
-  drives.Write("C:\\Sounds\\noted.wav", "RIFF");
-  PaneDb(MainPane()).gCurrentFilePath = "C:\\Sounds\\noted.wav";
-  MainPane().ShowFileDetail();
-  MainPane().btnUpdate_Click();
-  ASSERT_EQ(PaneUi(PaneOf(*window)).btnUpdate->Caption(), "End Edit");
-  PaneUi(PaneOf(*window)).txtDBCaption->setText("changed");
-  Rescanned();
-  SwitchOnAndClose(GetParam());
-  EXPECT_EQ(Boxes("User database values have changed"), 1);
-  if (GetParam() == platform::vbCancel) {
-    EXPECT_EQ(PaneUi(PaneOf(*window)).btnUpdate->Caption(), "End Edit");
-    EXPECT_FALSE(Rescanned());
-    EXPECT_TRUE(state.launcher.gRescanPending) << "it runs at the next close";
-    auto again = Open();
-    PaneUi(PaneOf(*window)).txtDBCaption->setText("");
-    PaneUi(PaneOf(*window)).lblDBCaption->SetCaption("");
-    again->btnCancel_Click();
-  }
-  EXPECT_EQ(PaneUi(PaneOf(*window)).btnUpdate->Caption(), "Update");
-  EXPECT_TRUE(Rescanned());
-  EXPECT_FALSE(state.launcher.gRescanPending);
-}
-
-INSTANTIATE_TEST_SUITE_P(Answers, NoteEditAtTheClose, ::testing::Values(platform::vbNo, platform::vbCancel));
 
 }  // namespace

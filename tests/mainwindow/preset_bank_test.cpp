@@ -77,6 +77,23 @@ TEST_F(PresetBankTest, AButtonShowsAnAmpersandAsItIs) {
   EXPECT_EQ(BankUi(*bank).btnPreset[1]->text(), "Rock && Roll") << "no mnemonic";
 }
 
+// What a button shows is the bank's to say: PresetButtonCaption answers with the bytes the last
+// refresh wrote (before any, the buttons' numbers), whatever a button's text reads.
+TEST_F(PresetBankTest, TheCaptionIsWhatTheBankWroteByteForByte) {
+  QWidget other;
+  PresetBank fresh(&other, state, host);
+  EXPECT_EQ(fresh.PresetButtonCaption(3), "3");
+
+  auto& p = state.io.presets;
+  p.gPresetCaptions[1] = "Caf\xE9";
+  p.gPresetPaths[1] = "C:\\Sounds\\caf\xE9.wav";
+  bank->RefreshPresetButtons();
+  BankUi(*bank).btnPreset[2]->setText("Other");
+  EXPECT_EQ(bank->PresetButtonCaption(2), "Caf\xE9");
+  EXPECT_EQ(bank->PresetButtonCaption(0), "");
+  EXPECT_EQ(bank->PresetButtonCaption(21), "");
+}
+
 // --- what the bank asks of its host ------------------------------------------------------
 
 // A left click plays its preset; a right press opens the one-preset editor on it; the middle

@@ -1,27 +1,29 @@
+// The two preset editors on their own, over a bare window, asking a recording host what they
+// ask of the main window; the host shows the presets on a bank of its own, as the main window
+// does.
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QWidget>
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
-#include "main/declarations.h"
-#include "platform/core/errors.h"
 #include "mainwindow/frmEditTapdeck.h"
-#include "mainwindow/frmLauncher.h"
 #include "mainwindow/frmTDButtonConfig.h"
-#include "mainwindow/launcher.h"
-#include "support/window_steps.h"
+#include "mainwindow/presetbank.h"
+#include "platform/core/errors.h"
 #include "platform/core/files.h"
-#include "support/app_fixture.h"
 #include "support/preset_access.h"
 #include "support/preset_editor_access.h"
-#include "support/launcher_access.h"
+#include "support/program_fixture.h"
+#include "support/window_steps.h"
 
-using testing_support::AppFixture;
+using testing_support::ProgramFixture;
 
 namespace {
 
@@ -40,22 +42,44 @@ std::string PresetFile(const std::map<int, std::string>& lines) {
 
 const char* const kBreak = "\n\r\n\r";
 
-class EditorTest : public AppFixture {
+class QuietBankHost : public PresetBankHost {
+ public:
+  void PlayPreset(int) override {}
+  void EditOnePreset() override {}
+};
+
+class RecordingEditorHost : public PresetEditorHost {
+ public:
+  explicit RecordingEditorHost(ProgramState& state) : bank(&frame, state, bankHost) {}
+  std::vector<std::string> asked;
+  void RefreshPresetButtons() override {
+    asked.push_back("refresh");
+    bank.RefreshPresetButtons();
+  }
+  void ShowFileRallysets() override { asked.push_back("rallysets"); }
+
+  QuietBankHost bankHost;
+  QWidget frame;
+  PresetBank bank;
+};
+
+class EditorTest : public ProgramFixture {
  protected:
   void SetUp() override {
     WriteDefaultSettings();
-    window = OpenMainWindow();
     for (const char* f : {"C:\\Sounds\\intro.wav", "C:\\Sounds\\b.wav", "C:\\Sounds\\c.wav", "D:\\Music\\drop.wav"})
       drives.Write(f, "RIFF");
     auto& p = state.io.presets;
     p.gPresetCaptions[2] = "Intro";
     p.gPresetPaths[2] = "C:\\Sounds\\intro.wav";
     p.gPresetLoop[2] = "True";
-    BankOf(*window).RefreshPresetButtons();
+    state.launcher.gOpenFilter = "Audio Files|*.wav;*.mp3|";
+    host.bank.RefreshPresetButtons();
     before = drives.Read(state.decl.files.gPresetFile);
   }
 
   std::string PresetDat() const { return drives.Read(state.decl.files.gPresetFile); }
+  PresetBank& Bank() { return host.bank; }
 
   template <typename Form>
   void ShowActive(Form& form) {
@@ -64,28 +88,29 @@ class EditorTest : public AppFixture {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
   }
 
-  std::unique_ptr<frmLauncher> window;
+  QWidget frame;
+  RecordingEditorHost host{state};
   std::string before;
 };
 
 TEST_F(EditorTest, TheAllPresetsEditorOpensOnThePresetsUnmarked) {
-  frmEditTapdeck form(window.get(), state, *window);
+  frmEditTapdeck form(&frame, state, host);
   form.Form_Load();
   EXPECT_EQ(form.windowTitle(), "Tap Decker Configuration");
-  EXPECT_EQ(form.txtCaption[3]->text(), "Intro");
-  EXPECT_EQ(form.txtFilePath[3]->text(), "C:\\Sounds\\intro.wav");
-  EXPECT_EQ(form.txtFilePath[3]->toolTip(), "C:\\Sounds\\intro.wav");
-  EXPECT_EQ(form.chkLoop[3]->Value(), 1);
-  EXPECT_EQ(form.chkLoop[4]->Value(), 0);
-  EXPECT_EQ(form.lblPreset[12]->Caption(), "12");
-  EXPECT_EQ(form.txtCaption[12]->text(), "12");
-  EXPECT_EQ(form.lblFilePathB->Caption(), "File/Path");
+  EXPECT_EQ(EditorUi(form).txtCaption[3]->text(), "Intro");
+  EXPECT_EQ(EditorUi(form).txtFilePath[3]->text(), "C:\\Sounds\\intro.wav");
+  EXPECT_EQ(EditorUi(form).txtFilePath[3]->toolTip(), "C:\\Sounds\\intro.wav");
+  EXPECT_EQ(EditorUi(form).chkLoop[3]->Value(), 1);
+  EXPECT_EQ(EditorUi(form).chkLoop[4]->Value(), 0);
+  EXPECT_EQ(EditorUi(form).lblPreset[12]->Caption(), "12");
+  EXPECT_EQ(EditorUi(form).txtCaption[12]->text(), "12");
+  EXPECT_EQ(EditorUi(form).lblFilePathB->Caption(), "File/Path");
   for (int n = 1; n <= 20; ++n) {
-    EXPECT_EQ(form.chkLoop[n]->BackColor(), kGrey) << n;
-    EXPECT_EQ(form.txtCaption[n]->ForeColor(), 0u) << n;
-    EXPECT_EQ(form.txtFilePath[n]->ForeColor(), 0u) << n;
+    EXPECT_EQ(EditorUi(form).chkLoop[n]->BackColor(), kGrey) << n;
+    EXPECT_EQ(EditorUi(form).txtCaption[n]->ForeColor(), 0u) << n;
+    EXPECT_EQ(EditorUi(form).txtFilePath[n]->ForeColor(), 0u) << n;
   }
-  EXPECT_FALSE(form.btnApply->isEnabled());
+  EXPECT_FALSE(EditorUi(form).btnApply->isEnabled());
   EXPECT_TRUE(state.launcher.gEditArmed);
   EXPECT_EQ(PathsSavedBy(form)[2], "C:\\Sounds\\intro.wav");
 }
@@ -96,13 +121,13 @@ enum class Editor { All, One };
 enum class Edit { None, LoopBackAndForth, Caption };
 
 // The all-presets editor, or the one-preset editor on preset `index`, loaded.
-std::unique_ptr<TapdeckEditor> LoadEditor(Editor editor, ProgramState& state, frmLauncher* main, int index) {
+std::unique_ptr<TapdeckEditor> LoadEditor(Editor editor, ProgramState& state, QWidget* frame, PresetEditorHost& host, int index) {
   state.launcher.gPresetIndex = index;
   std::unique_ptr<TapdeckEditor> form;
   if (editor == Editor::All) {
-    form = std::make_unique<frmEditTapdeck>(main, state, *main);
+    form = std::make_unique<frmEditTapdeck>(frame, state, host);
   } else {
-    form = std::make_unique<frmTDButtonConfig>(main, state, *main);
+    form = std::make_unique<frmTDButtonConfig>(frame, state, host);
   }
   form->Form_Load();
   return form;
@@ -125,9 +150,9 @@ class Cancel : public EditorTest, public ::testing::WithParamInterface<CancelCas
 
 TEST_P(Cancel, AsksOnlyWithPendingEditsAndStoresNothing) {
   const CancelCase& c = GetParam();
-  std::unique_ptr<TapdeckEditor> form = LoadEditor(c.editor, state, window.get(), 3);
+  std::unique_ptr<TapdeckEditor> form = LoadEditor(c.editor, state, &frame, host, 3);
   form->show();
-  const TapdeckEditor::Row& row = form->rows()[c.editor == Editor::All ? 2 : 0];
+  const EditorRow& row = EditorRows(*form)[c.editor == Editor::All ? 2 : 0];
   ASSERT_EQ(row.n, 3);
   if (c.edit == Edit::LoopBackAndForth) {
     row.chkLoop->SetValue(0);
@@ -137,7 +162,7 @@ TEST_P(Cancel, AsksOnlyWithPendingEditsAndStoresNothing) {
     row.txtCaption->setText("Changed");
   }
   if (c.answer) boxes.Answer(c.answer);
-  form->btnCancel->click();
+  EditorButtons(*form).btnCancel->click();
 
   if (c.answer) {
     ASSERT_EQ(boxes.shown().size(), 1u);
@@ -170,9 +195,9 @@ class OtherWaysOut : public EditorTest, public ::testing::WithParamInterface<std
 
 TEST_P(OtherWaysOut, AskAsCancelDoes) {
   const auto [editor, escape] = GetParam();
-  std::unique_ptr<TapdeckEditor> form = LoadEditor(editor, state, window.get(), 3);
+  std::unique_ptr<TapdeckEditor> form = LoadEditor(editor, state, &frame, host, 3);
   form->show();
-  form->rows()[editor == Editor::All ? 2 : 0].txtCaption->setText("Changed");
+  EditorRows(*form)[editor == Editor::All ? 2 : 0].txtCaption->setText("Changed");
   auto leave = [&, escape = escape] {
     if (escape) {
       QTest::keyClick(form.get(), Qt::Key_Escape);
@@ -201,111 +226,112 @@ INSTANTIATE_TEST_SUITE_P(Table, OtherWaysOut,
 // --- commit -------------------------------------------------------------------------------
 
 TEST_F(EditorTest, ApplyTakesNoRowWhileOnePathIsInvalidThenAllOnceItIsMended) {
-  frmEditTapdeck form(window.get(), state, *window);
+  frmEditTapdeck form(&frame, state, host);
   form.Form_Load();
   ShowActive(form);
-  form.txtCaption[3]->setText("Opening");
-  form.txtFilePath[15]->setText("C:\\Sounds\\b.wav");
-  form.txtFilePath[12]->setText("C:\\Sounds\\missing.wav");
-  EXPECT_EQ(form.txtCaption[3]->ForeColor(), kRed);
-  EXPECT_TRUE(form.btnApply->isEnabled());
+  EditorUi(form).txtCaption[3]->setText("Opening");
+  EditorUi(form).txtFilePath[15]->setText("C:\\Sounds\\b.wav");
+  EditorUi(form).txtFilePath[12]->setText("C:\\Sounds\\missing.wav");
+  EXPECT_EQ(EditorUi(form).txtCaption[3]->ForeColor(), kRed);
+  EXPECT_TRUE(EditorUi(form).btnApply->isEnabled());
 
   boxes.Answer(platform::vbOK);
-  form.btnApply->click();
+  EditorUi(form).btnApply->click();
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].title, "File Not Found");
   EXPECT_EQ(boxes.shown()[0].style, platform::vbExclamation);
   EXPECT_EQ(boxes.shown()[0].text, std::string("The following Tap Deck position and file path ") + kBreak +
                                        "12:  C:\\Sounds\\missing.wav" + kBreak +
                                        "is not valid. Check the path and file name for accuracy.");
-  EXPECT_TRUE(form.txtFilePath[12]->hasFocus());
+  EXPECT_TRUE(EditorUi(form).txtFilePath[12]->hasFocus());
   EXPECT_EQ(state.io.presets.gPresetCaptions[2], "Intro") << "rows before the bad one are not taken either";
   EXPECT_EQ(state.io.presets.gPresetPaths[14], "");
   EXPECT_EQ(PresetDat(), before);
-  EXPECT_EQ(BankOf(*window).PresetButtonCaption(3), "Intro");
-  EXPECT_TRUE(form.btnApply->isEnabled());
-  EXPECT_EQ(form.txtCaption[3]->ForeColor(), kRed);
+  EXPECT_EQ(Bank().PresetButtonCaption(3), "Intro");
+  EXPECT_TRUE(EditorUi(form).btnApply->isEnabled());
+  EXPECT_EQ(EditorUi(form).txtCaption[3]->ForeColor(), kRed);
 
-  form.txtFilePath[12]->setText("C:\\Sounds\\c.wav");
-  form.btnApply->click();
+  EditorUi(form).txtFilePath[12]->setText("C:\\Sounds\\c.wav");
+  EditorUi(form).btnApply->click();
   EXPECT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(PresetDat(), PresetFile({{3, "Opening,C:\\Sounds\\intro.wav,True"},
                                      {12, "12,C:\\Sounds\\c.wav,False"},
                                      {15, "15,C:\\Sounds\\b.wav,False"}}));
   EXPECT_TRUE(platform::IsReadOnly(state.decl.files.gPresetFile));
-  EXPECT_EQ(BankOf(*window).PresetButtonCaption(3), "Opening");
-  EXPECT_TRUE(BankUi(BankOf(*window)).btnPreset[15]->font().bold());
+  EXPECT_EQ(Bank().PresetButtonCaption(3), "Opening");
+  EXPECT_TRUE(BankUi(Bank()).btnPreset[15]->font().bold());
   EXPECT_TRUE(form.isVisible()) << "Apply keeps the window open";
-  EXPECT_FALSE(form.btnApply->isEnabled());
-  EXPECT_EQ(form.txtFilePath[12]->toolTip(), "C:\\Sounds\\c.wav");
+  EXPECT_FALSE(EditorUi(form).btnApply->isEnabled());
+  EXPECT_EQ(EditorUi(form).txtFilePath[12]->toolTip(), "C:\\Sounds\\c.wav");
   for (int n : {3, 12, 15}) {
-    EXPECT_EQ(form.txtCaption[n]->ForeColor(), 0u);
-    EXPECT_EQ(form.txtFilePath[n]->ForeColor(), 0u);
+    EXPECT_EQ(EditorUi(form).txtCaption[n]->ForeColor(), 0u);
+    EXPECT_EQ(EditorUi(form).txtFilePath[n]->ForeColor(), 0u);
   }
 
   // The marks compare with what the window opened on, not with what Apply stored.
-  form.txtCaption[3]->setText("Intro");
-  EXPECT_EQ(form.txtCaption[3]->ForeColor(), 0u);
-  EXPECT_FALSE(form.btnApply->isEnabled());
-  form.txtCaption[3]->setText("Other");
-  EXPECT_EQ(form.txtCaption[3]->ForeColor(), kRed);
-  EXPECT_TRUE(form.btnApply->isEnabled());
+  EditorUi(form).txtCaption[3]->setText("Intro");
+  EXPECT_EQ(EditorUi(form).txtCaption[3]->ForeColor(), 0u);
+  EXPECT_FALSE(EditorUi(form).btnApply->isEnabled());
+  EditorUi(form).txtCaption[3]->setText("Other");
+  EXPECT_EQ(EditorUi(form).txtCaption[3]->ForeColor(), kRed);
+  EXPECT_TRUE(EditorUi(form).btnApply->isEnabled());
 }
 
 TEST_F(EditorTest, OkStoresTheRowsAndCloses_ACaptionWithoutPathBecomesTheNumber) {
-  frmEditTapdeck form(window.get(), state, *window);
+  frmEditTapdeck form(&frame, state, host);
   form.Form_Load();
   form.show();
-  form.txtCaption[7]->setText("Nothing here");
-  form.chkLoop[3]->SetValue(0);
-  EXPECT_EQ(form.chkLoop[3]->BackColor(), kRed);
-  form.btnOK->click();
+  EditorUi(form).txtCaption[7]->setText("Nothing here");
+  EditorUi(form).chkLoop[3]->SetValue(0);
+  EXPECT_EQ(EditorUi(form).chkLoop[3]->BackColor(), kRed);
+  EditorButtons(form).btnOK->click();
   EXPECT_TRUE(boxes.shown().empty());
   EXPECT_FALSE(form.isVisible());
   EXPECT_FALSE(state.launcher.gEditArmed);
   EXPECT_EQ(PresetDat(), PresetFile({{3, "Intro,C:\\Sounds\\intro.wav,False"}}));
-  EXPECT_EQ(BankOf(*window).PresetButtonCaption(7), "7");
+  EXPECT_EQ(Bank().PresetButtonCaption(7), "7");
+  EXPECT_EQ(host.asked, (std::vector<std::string>{"refresh", "rallysets"}));
   EXPECT_EQ(state.io.presets.gPresetLoop[2], "False");
 }
 
 TEST_F(EditorTest, ADropOnAPresetStoresTheEmptyNoteCaptionOnOk) {
   state.io.presets.gPresetCaptions[4] = "Fanfare";
   state.io.presets.gPresetPaths[4] = "C:\\Sounds\\b.wav";
-  BankOf(*window).RefreshPresetButtons();
+  Bank().RefreshPresetButtons();
   LauncherState& s = state.launcher;
   s.gPresetIndex = 5;
   s.gPrefillPath = "D:\\Music\\drop.wav";
   s.gPrefillPending = true;
-  frmTDButtonConfig form(window.get(), state, *window);
+  frmTDButtonConfig form(&frame, state, host);
   form.Form_Load();
   EXPECT_EQ(form.windowTitle(), "Configure Tap Deck Button");
-  EXPECT_EQ(form.lblButtonNumber->Caption(), "5");
-  EXPECT_EQ(form.txtFilePath->text(), "D:\\Music\\drop.wav");
-  EXPECT_EQ(form.txtCaption->text(), "");
-  EXPECT_EQ(form.txtCaption->ForeColor(), kRed);
-  EXPECT_EQ(form.chkLoop->BackColor(), kGrey);
+  EXPECT_EQ(EditorUi(form).lblButtonNumber->Caption(), "5");
+  EXPECT_EQ(EditorUi(form).txtFilePath->text(), "D:\\Music\\drop.wav");
+  EXPECT_EQ(EditorUi(form).txtCaption->text(), "");
+  EXPECT_EQ(EditorUi(form).txtCaption->ForeColor(), kRed);
+  EXPECT_EQ(EditorUi(form).chkLoop->BackColor(), kGrey);
   form.show();
-  form.btnOK->click();
+  EditorButtons(form).btnOK->click();
   EXPECT_FALSE(form.isVisible());
   EXPECT_EQ(PresetDat(), PresetFile({{3, "Intro,C:\\Sounds\\intro.wav,True"}, {5, ",D:\\Music\\drop.wav,False"}}));
-  EXPECT_EQ(BankOf(*window).PresetButtonCaption(5), "");
-  EXPECT_TRUE(BankUi(BankOf(*window)).btnPreset[5]->font().bold());
+  EXPECT_EQ(Bank().PresetButtonCaption(5), "");
+  EXPECT_TRUE(BankUi(Bank()).btnPreset[5]->font().bold());
 }
 
 TEST_F(EditorTest, TheOnePresetEditorNamesItsPositionForAnInvalidPath) {
   state.launcher.gPresetIndex = 8;
-  frmTDButtonConfig form(window.get(), state, *window);
+  frmTDButtonConfig form(&frame, state, host);
   form.Form_Load();
   ShowActive(form);
-  form.txtFilePath->setText("Q:\\nowhere\\x.wav");
+  EditorUi(form).txtFilePath->setText("Q:\\nowhere\\x.wav");
   boxes.Answer(platform::vbOK);
-  form.btnOK->click();
+  EditorButtons(form).btnOK->click();
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].text, std::string("The following Tap Deck position and file path ") + kBreak +
                                        "8:  Q:\\nowhere\\x.wav" + kBreak +
                                        "is not valid. Check the path and file name for accuracy.");
   EXPECT_TRUE(form.isVisible());
-  EXPECT_TRUE(form.txtFilePath->hasFocus());
+  EXPECT_TRUE(EditorUi(form).txtFilePath->hasFocus());
   EXPECT_EQ(state.io.presets.gPresetPaths[7], "");
   EXPECT_EQ(PresetDat(), before);
 }
@@ -326,26 +352,27 @@ class FailedSave : public EditorTest, public ::testing::WithParamInterface<Faile
 
 TEST_P(FailedSave, LeavesTheEditsUnsavedInTheOpenWindow) {
   const FailedSaveCase& c = GetParam();
-  std::unique_ptr<TapdeckEditor> form = LoadEditor(c.editor, state, window.get(), 3);
+  std::unique_ptr<TapdeckEditor> form = LoadEditor(c.editor, state, &frame, host, 3);
   ShowActive(*form);
-  const TapdeckEditor::Row& row = form->rows()[c.editor == Editor::All ? 2 : 0];
+  const EditorRow& row = EditorRows(*form)[c.editor == Editor::All ? 2 : 0];
   row.txtCaption->setText("Opening");
   row.txtFilePath->setText("C:\\Sounds\\b.wav");
   row.chkLoop->SetValue(0);
   auto commit = [&] {
     if (c.apply) {
-      static_cast<frmEditTapdeck&>(*form).btnApply->click();
+      EditorUi(static_cast<frmEditTapdeck&>(*form)).btnApply->click();
     } else {
-      form->btnOK->click();
+      EditorButtons(*form).btnOK->click();
     }
   };
 
   ASSERT_TRUE(FailsToWrite([&] { commit(); }));
+  EXPECT_EQ(host.asked, (std::vector<std::string>{"refresh", "refresh"})) << "shown, then shown as stored again";
   EXPECT_EQ(PresetDat(), before);
   EXPECT_EQ(state.io.presets.gPresetCaptions[2], "Intro");
   EXPECT_EQ(state.io.presets.gPresetPaths[2], "C:\\Sounds\\intro.wav");
   EXPECT_EQ(state.io.presets.gPresetLoop[2], "True");
-  EXPECT_EQ(BankOf(*window).PresetButtonCaption(3), "Intro");
+  EXPECT_EQ(Bank().PresetButtonCaption(3), "Intro");
   EXPECT_TRUE(form->isVisible());
   EXPECT_TRUE(state.launcher.gEditArmed);
   EXPECT_EQ(row.txtCaption->ForeColor(), kRed);
@@ -353,13 +380,13 @@ TEST_P(FailedSave, LeavesTheEditsUnsavedInTheOpenWindow) {
   EXPECT_EQ(row.chkLoop->BackColor(), kRed);
   EXPECT_EQ(row.txtFilePath->toolTip(), "C:\\Sounds\\intro.wav");
   if (c.editor == Editor::All) {
-    EXPECT_TRUE(static_cast<frmEditTapdeck&>(*form).btnApply->isEnabled());
+    EXPECT_TRUE(EditorUi(static_cast<frmEditTapdeck&>(*form)).btnApply->isEnabled());
   }
 
   commit();
   EXPECT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(PresetDat(), PresetFile({{3, "Opening,C:\\Sounds\\b.wav,False"}}));
-  EXPECT_EQ(BankOf(*window).PresetButtonCaption(3), "Opening");
+  EXPECT_EQ(Bank().PresetButtonCaption(3), "Opening");
   EXPECT_EQ(form->isVisible(), c.apply);
   if (c.apply) {
     EXPECT_EQ(row.txtCaption->ForeColor(), 0u);
@@ -374,14 +401,14 @@ INSTANTIATE_TEST_SUITE_P(Table, FailedSave,
 
 class BothEditors : public EditorTest, public ::testing::WithParamInterface<Editor> {
  protected:
-  std::unique_ptr<TapdeckEditor> Open() { return LoadEditor(GetParam(), state, window.get(), 4); }
-  const TapdeckEditor::Row& Row4(const TapdeckEditor& form) { return form.rows()[GetParam() == Editor::All ? 3 : 0]; }
+  std::unique_ptr<TapdeckEditor> Open() { return LoadEditor(GetParam(), state, &frame, host, 4); }
+  const EditorRow& Row4(const TapdeckEditor& form) { return EditorRows(form)[GetParam() == Editor::All ? 3 : 0]; }
 };
 
 TEST_P(BothEditors, BrowseFillsThePathFromTheDialogAndACancelChangesNothing) {
   state.io.prefs.gBrowsePath = "D:\\Music\\";
   auto form = Open();
-  const TapdeckEditor::Row& row = Row4(*form);
+  const EditorRow& row = Row4(*form);
   dialogs.Cancel();
   row.btnBrowse->click();
   EXPECT_EQ(row.txtFilePath->text(), "");
@@ -401,7 +428,7 @@ TEST_P(BothEditors, BrowseFillsThePathFromTheDialogAndACancelChangesNothing) {
 
 TEST_P(BothEditors, ADialogErrorIsShownUnderTheProgramsTitle) {
   auto form = Open();
-  const TapdeckEditor::Row& row = Row4(*form);
+  const EditorRow& row = Row4(*form);
   boxes.Answer(platform::vbOK);
   dialogs.Fail(platform::errPathNotFound);
   row.btnBrowse->click();
@@ -414,12 +441,12 @@ TEST_P(BothEditors, ADialogErrorIsShownUnderTheProgramsTitle) {
 
 TEST_P(BothEditors, HelpStartsTheViewerOnTheEditorsPage) {
   auto form = Open();
-  form->btnEditTDHelp->click();
+  EditorButtons(*form).btnEditTDHelp->click();
   ASSERT_EQ(starter.starts().size(), 1u);
   EXPECT_EQ(starter.starts()[0].args,
             std::vector<std::string>{GetParam() == Editor::All ? "tdprogroup.htm" : "tdprosolo.htm"});
   EXPECT_FALSE(form->windowIcon().isNull());
-  EXPECT_FALSE(form->btnEditTDHelp->icon().isNull());
+  EXPECT_FALSE(EditorButtons(*form).btnEditTDHelp->icon().isNull());
 }
 
 INSTANTIATE_TEST_SUITE_P(Editors, BothEditors, ::testing::Values(Editor::All, Editor::One),
@@ -437,7 +464,7 @@ TEST_P(FirstBox, TheEditorOpensWithTheFocusInItsFirstCaptionBox) {
   s.gPrefillPending = dropped;
   if (dropped) boxes.Answer(platform::vbYes);  // what the drop brought is a pending edit
   auto check = [](TapdeckEditor& form) {
-    const TapdeckEditor::Row& first = form.rows().front();
+    const EditorRow& first = EditorRows(form).front();
     ASSERT_EQ(form.focusWidget(), first.txtCaption);
     QTest::keyClick(form.focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(form.focusWidget(), first.txtFilePath);
@@ -445,14 +472,14 @@ TEST_P(FirstBox, TheEditorOpensWithTheFocusInItsFirstCaptionBox) {
   };
   if (editor == Editor::All) {
     auto steps = testing_support::OnModal<frmEditTapdeck>(check);
-    frmEditTapdeck(window.get(), state, *window).ShowModal();
+    frmEditTapdeck(&frame, state, host).ShowModal();
     EXPECT_TRUE(steps.done());
   } else {
     auto steps = testing_support::OnModal<frmTDButtonConfig>([&, dropped = dropped](frmTDButtonConfig& f) {
-      EXPECT_EQ(f.txtFilePath->text(), dropped ? "D:\\Music\\drop.wav" : "C:\\Sounds\\intro.wav");
+      EXPECT_EQ(EditorUi(f).txtFilePath->text(), dropped ? "D:\\Music\\drop.wav" : "C:\\Sounds\\intro.wav");
       check(f);
     });
-    frmTDButtonConfig(window.get(), state, *window).ShowModal();
+    frmTDButtonConfig(&frame, state, host).ShowModal();
     EXPECT_TRUE(steps.done());
   }
 }
@@ -460,22 +487,5 @@ TEST_P(FirstBox, TheEditorOpensWithTheFocusInItsFirstCaptionBox) {
 INSTANTIATE_TEST_SUITE_P(Table, FirstBox,
                          ::testing::Values(std::make_tuple(Editor::All, false), std::make_tuple(Editor::One, false),
                                            std::make_tuple(Editor::One, true)));
-
-// --- opened from the main window ----------------------------------------------------------
-
-TEST_F(EditorTest, F11OpensTheAllPresetsEditorModally) {
-  auto steps = testing_support::OnModal<frmEditTapdeck>([](frmEditTapdeck& form) {
-    form.txtCaption[1]->setText("Opener");
-    form.txtFilePath[1]->setText("C:\\Sounds\\b.wav");
-    form.chkLoop[1]->SetValue(1);
-    form.btnOK->click();
-  });
-  bool handled = false;
-  window->Form_KeyDown(122, 0, handled);
-  EXPECT_TRUE(handled);
-  EXPECT_TRUE(steps.done());
-  EXPECT_EQ(PresetDat(), PresetFile({{1, "Opener,C:\\Sounds\\b.wav,True"}, {3, "Intro,C:\\Sounds\\intro.wav,True"}}));
-  EXPECT_EQ(BankOf(*window).PresetButtonCaption(1), "Opener");
-}
 
 }  // namespace

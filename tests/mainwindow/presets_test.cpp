@@ -13,6 +13,7 @@
 #include "datafiles/userdb.h"
 #include "platform/core/fileurl.h"
 #include "mainwindow/frmLauncher.h"
+#include "mainwindow/frmEditTapdeck.h"
 #include "mainwindow/frmTDButtonConfig.h"
 #include "mainwindow/launcher.h"
 #include "support/window_steps.h"
@@ -20,6 +21,7 @@
 #include "support/pane_access.h"
 #include "support/tree_access.h"
 #include "support/preset_access.h"
+#include "support/preset_editor_access.h"
 #include "support/launcher_access.h"
 
 using testing_support::AppFixture;
@@ -73,12 +75,12 @@ TEST_P(OpenEditor, ByRightPressOrDropWithThePathTheDropOffers) {
   auto steps = testing_support::OnModal<frmTDButtonConfig>([&](frmTDButtonConfig& form) {
     seen.opened = true;
     seen.index = state.launcher.gPresetIndex;
-    seen.number = form.lblButtonNumber->Caption().toStdString();
-    seen.caption = form.txtCaption->text().toStdString();
-    seen.path = form.txtFilePath->text().toStdString();
-    seen.pathTip = form.txtFilePath->toolTip().toStdString();
-    seen.captionMarked = form.txtCaption->ForeColor() == 255;
-    seen.pathMarked = form.txtFilePath->ForeColor() == 255;
+    seen.number = EditorUi(form).lblButtonNumber->Caption().toStdString();
+    seen.caption = EditorUi(form).txtCaption->text().toStdString();
+    seen.path = EditorUi(form).txtFilePath->text().toStdString();
+    seen.pathTip = EditorUi(form).txtFilePath->toolTip().toStdString();
+    seen.captionMarked = EditorUi(form).txtCaption->ForeColor() == 255;
+    seen.pathMarked = EditorUi(form).txtFilePath->ForeColor() == 255;
     seen.pending = state.launcher.gPrefillPending;
     // The close box asks before it drops the prefilled, marked fields.
     if (seen.captionMarked || seen.pathMarked) boxes.Answer(platform::vbYes);
@@ -171,8 +173,8 @@ TEST_F(PresetBankTest, ANameThatIsNotUtf8DroppedOnAPresetIsStoredByItsOwnBytes) 
   data.setData("text/plain", QByteArray(url.data(), static_cast<qsizetype>(url.size())));
   std::string caption;
   auto steps = testing_support::OnModal<frmTDButtonConfig>([&](frmTDButtonConfig& form) {
-    caption = form.txtCaption->text().toStdString();
-    form.btnOK->click();
+    caption = EditorUi(form).txtCaption->text().toStdString();
+    EditorButtons(form).btnOK->click();
   });
   BankOf(*window).btnPreset_OLEDragDrop(2, data);
   EXPECT_EQ(caption, "Cafe");
@@ -190,7 +192,7 @@ TEST_F(PresetBankTest, ADroppedFileWithANoteBringsItsCaption) {
   data.setText("D:\\Music\\noted.wav");
   std::string caption;
   auto steps = testing_support::OnModal<frmTDButtonConfig>([&](frmTDButtonConfig& form) {
-    caption = form.txtCaption->text().toStdString();
+    caption = EditorUi(form).txtCaption->text().toStdString();
     boxes.Answer(platform::vbYes);  // the close box asks before it drops the prefill
     form.close();
   });
@@ -242,5 +244,30 @@ INSTANTIATE_TEST_SUITE_P(
                       RallysetCase{"HeldNowhere", "File Detail", {}, ""},
                       RallysetCase{"OtherView", "Inventory Detail", {3}, "before"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --- the all-presets editor ---------------------------------------------------------------
+
+TEST_F(PresetBankTest, F11OpensTheAllPresetsEditorModally) {
+  for (const char* f : {"C:\\Sounds\\intro.wav", "C:\\Sounds\\b.wav"}) drives.Write(f, "RIFF");
+  auto& p = state.io.presets;
+  p.gPresetCaptions[2] = "Intro";
+  p.gPresetPaths[2] = "C:\\Sounds\\intro.wav";
+  p.gPresetLoop[2] = "True";
+  BankOf(*window).RefreshPresetButtons();
+  auto steps = testing_support::OnModal<frmEditTapdeck>([](frmEditTapdeck& form) {
+    EditorUi(form).txtCaption[1]->setText("Opener");
+    EditorUi(form).txtFilePath[1]->setText("C:\\Sounds\\b.wav");
+    EditorUi(form).chkLoop[1]->SetValue(1);
+    EditorButtons(form).btnOK->click();
+  });
+  bool handled = false;
+  window->Form_KeyDown(122, 0, handled);
+  EXPECT_TRUE(handled);
+  EXPECT_TRUE(steps.done());
+  std::string stored = "Opener,C:\\Sounds\\b.wav,True\r\n2,,False\r\nIntro,C:\\Sounds\\intro.wav,True\r\n";
+  for (int n = 4; n <= 20; ++n) stored += std::to_string(n) + ",,False\r\n";
+  EXPECT_EQ(drives.Read(state.decl.files.gPresetFile), stored);
+  EXPECT_EQ(BankOf(*window).PresetButtonCaption(1), "Opener");
+}
 
 }  // namespace

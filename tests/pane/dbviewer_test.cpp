@@ -17,6 +17,7 @@
 #include "datafiles/userdb.h"
 #include "pane/dbviewer.h"
 #include "pane/frmReconcileDB.h"
+#include "inventory/abbreviatepath.h"
 #include "inventory/reconcile.h"
 #include "inventory/inventory_test_support.h"
 #include "pane/databasepane.h"
@@ -206,7 +207,7 @@ TEST_F(Pane, TheViewsTextsFitTheirColumnsAndTheGridFitsTheColumns) {
   EXPECT_FALSE(v->horizontalScrollBar()->isVisible());
   EXPECT_LE(v->viewport()->width() - columnsWidth(), 4);
 
-  PaneDb(MainPane()).gTypeFilter = "total";
+  PaneDb(MainPane()).gTypeFilter = datafiles::kTotal;
   PaneDb(MainPane()).gSelectedDrive = "";
   MainPane().ShowInventoryDetail();
   QApplication::processEvents();
@@ -214,6 +215,53 @@ TEST_F(Pane, TheViewsTextsFitTheirColumnsAndTheGridFitsTheColumns) {
   EXPECT_TRUE(v->verticalScrollBar()->isVisible());
   EXPECT_FALSE(v->horizontalScrollBar()->isVisible());
   EXPECT_LE(v->viewport()->width() - columnsWidth(), 12) << "no wide band before the scroll bar";
+}
+
+// Whether the grid holds the System Inventory's layout of the drives is the pane's own
+// knowledge: an update over another view draws the layout anew, over its own writes the
+// counts into it, whatever its cells read.
+TEST_F(Pane, TheUpdateDrawsTheLayoutAnewOnlyOverAnotherView) {
+  WriteMatchingInventory({"C:\\Music\\a.wav"});
+  drives.Write("C:\\Music\\a.wav", "x");
+  Open();
+  Grid().SetTextMatrix(0, 2, "Changed");
+  MainPane().UpdateInventory();
+  EXPECT_EQ(Grid().TextMatrix(0, 2), "Changed") << "the layout stood: only the counts were written";
+  EXPECT_EQ(Grid().TextMatrix(1, 3), "1");
+
+  PaneDb(MainPane()).gSelectedDrive = "C:";
+  MainPane().ShowDriveDetail();
+  ASSERT_EQ(Grid().Cols(), 3);
+  MainPane().UpdateInventory();
+  EXPECT_EQ(Row(0), (Lines{"", "", "Total", "Wav", "MP3", "MIDI", "Au", "Aiff", "Snd", "Lists"}));
+  EXPECT_EQ(Row(1)[0], "C:");
+  EXPECT_EQ(Row(1)[3], "1");
+}
+
+// A long path's shortened form (75 characters) shows whole in the list: the File column widens
+// to the widest one, and the grid scrolls sideways to it.
+TEST_F(Pane, TheListShowsEveryShortenedPathWhole) {
+  const std::string deep = "D:\\Recordings\\Wide Margins Workshop\\" + std::string(40, 'W') + "\\" +
+                           std::string(30, 'M') + " limits.wav";
+  WriteMatchingInventory({deep, "D:\\short.wav"});
+  Open();
+  PaneDb(MainPane()).gSelectedDrive = "";
+  PaneDb(MainPane()).gTypeFilter = datafiles::kTotal;
+  MainPane().ShowInventoryDetail();
+  platform::FlexGrid& g = Grid();
+  ASSERT_EQ(g.Rows(), 3);
+  const int row = g.TextMatrix(1, 3) == "\\short.wav" ? 2 : 1;
+  EXPECT_EQ(g.TextMatrix(row, 2), AbbreviatePath(deep.substr(2), 75));
+  EXPECT_EQ(g.TextMatrix(row, 2).size(), 75u);
+  EXPECT_TRUE(g.CellTextFits(row, 2)) << g.TextMatrix(row, 2);
+  EXPECT_GT(g.ColWidth(2), 6400);
+  QApplication::processEvents();
+  EXPECT_TRUE(View()->horizontalScrollBar()->isVisible()) << "the grid scrolls to the path's end";
+
+  // A list of short paths keeps the column as designed.
+  PaneDb(MainPane()).gSelectedDrive = "C:";
+  MainPane().ShowInventoryDetail();
+  EXPECT_EQ(g.ColWidth(2), 6400);
 }
 
 struct ChangeCase {
@@ -528,7 +576,7 @@ TEST_P(ListSize, GrowsRowByRowUpToTwelveFilesThenScrolls) {
   WriteMatchingInventory(paths);
   Open();
   PaneDb(MainPane()).gSelectedDrive = "D:";
-  PaneDb(MainPane()).gTypeFilter = "wav";
+  PaneDb(MainPane()).gTypeFilter = datafiles::kWav;
   MainPane().ShowInventoryDetail();
   EXPECT_EQ(Grid().Rows(), GetParam().rows);
   EXPECT_EQ(Grid().Height(), GetParam().height);

@@ -53,7 +53,7 @@ class PaneAlone : public ::testing::Test {
 
   // The list of every file.
   void ListAll() {
-    PaneDb(*pane).gTypeFilter = "total";
+    PaneDb(*pane).gTypeFilter = datafiles::kTotal;
     pane->ShowInventoryDetail();
   }
   int RowOf(const std::string& full) {

@@ -265,12 +265,26 @@ TEST_F(PaneView, ASearchListsTheHitsHighestFirstAndKeepsThemForTheDetailTab) {
   EXPECT_EQ(PaneUi(MainPane()).txtDBDescription->text(), "Keyword search: jazz");
 }
 
+// What search entry saves and puts back is what the pane showed, as it keeps it: not what a
+// control's text says meanwhile.
+TEST_F(PaneView, SearchEntrySavesTheStatusLinesThePaneShowed) {
+  Machine({"C:\\Music\\a.wav"});
+  Open();
+  PaneTestAccess::ShowStatus1(MainPane(), "first line");
+  PaneTestAccess::ShowStatus2(MainPane(), "second line");
+  PaneUi(MainPane()).lblDBStatus1->SetCaption("not the pane's");
+  MainPane().btnSelSearch_Click();
+  MainPane().btnUpdate_Click();
+  EXPECT_EQ(Status1(), "first line");
+  EXPECT_EQ(Status2(), "second line");
+}
+
 TEST_F(PaneView, CancelPutsBackTheViewSearchEntryCameFrom) {
   const std::string path = "C:\\Music\\a.wav";
   Machine({path});
   Open();
   const QString title = PaneUi(MainPane()).lblDBViewTitle->Caption(), text = PaneUi(MainPane()).txtDBDescription->text();
-  PaneUi(MainPane()).lblDBStatus2->SetCaption("second line");
+  PaneTestAccess::ShowStatus2(MainPane(), "second line");
   MainPane().btnSelSearch_Click();
   PaneUi(MainPane()).txtDBSearchText->setText("typed");
   MainPane().btnUpdate_Click();
@@ -561,7 +575,7 @@ TEST_F(PaneView, TheInventoryDetailPrintoutHasNoStaleHeaderOverThePaths) {
   Machine({"C:\\Music\\a.wav"});
   Open();
   ASSERT_EQ(Grid().TextMatrix(0, 3), "Wav") << "System Inventory's header in that cell";
-  Db().gTypeFilter = "total";
+  Db().gTypeFilter = datafiles::kTotal;
   MainPane().ShowInventoryDetail();
   printer.clear();
   MainPane().btnPrint_Click();
@@ -632,12 +646,12 @@ TEST_P(EmptyList, ClearsTheRestoreRowSoTheNextListOpensAtItsTop) {
       ASSERT_EQ(Grid().Rows(), 1);
       break;
     default:
-      Db().gTypeFilter = "mp3";
+      Db().gTypeFilter = datafiles::kMP3;
       MainPane().ShowInventoryDetail();
       ASSERT_EQ(Grid().Rows(), 1);
   }
   EXPECT_EQ(Db().gRestoreRow, 0);
-  Db().gTypeFilter = "total";
+  Db().gTypeFilter = datafiles::kTotal;
   MainPane().ShowInventoryDetail();
   EXPECT_EQ(Grid().TopRow(), 1);
 }
@@ -683,7 +697,7 @@ TEST_F(PaneView, FileDetailShowsOnlyWhatEachFileCarriesWhateverWasShownBefore) {
     player.SetDuration(m.path, m.seconds);
   }
   Open();
-  Db().gTypeFilter = "total";
+  Db().gTypeFilter = datafiles::kTotal;
   Db().gSelectedDrive = "";
   MainPane().ShowInventoryDetail();
   auto shown = [&](const std::string& path) {
@@ -730,7 +744,7 @@ void PrintTo(const RedrawCase& c, std::ostream* os) { *os << c.name; }
 
 class RedrawAfterPlaylist : public PaneView, public ::testing::WithParamInterface<RedrawCase> {
  protected:
-  void ListOf(const char* type) {
+  void ListOf(datafiles::TypeColumn type) {
     Db().gTypeFilter = type;
     Db().gSelectedDrive = "";
     MainPane().ShowInventoryDetail();
@@ -742,8 +756,8 @@ TEST_P(RedrawAfterPlaylist, RelistsOnlyWhereTheLineNamesPlaylists) {
   Notes({Note("D:\\Lists\\mix.wav", "mix"), Note("D:\\Lists\\mix.m3u", "mix.m3u")});
   Open();
   switch (GetParam().shown) {
-    case Shown::ListOfPlaylists: ListOf("m3u"); break;
-    case Shown::ListOfWaves: ListOf("wav"); break;
+    case Shown::ListOfPlaylists: ListOf(datafiles::kLists); break;
+    case Shown::ListOfWaves: ListOf(datafiles::kWav); break;
     case Shown::SearchNamingPlaylists: Search("mix.m3u"); break;
     case Shown::OtherSearch: Search("mix"); break;
   }

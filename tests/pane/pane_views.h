@@ -92,7 +92,7 @@ class PaneViewFixture : public Base {
   }
   // The list of every file, then `full` opened from it as a click does.
   void OpenFromList(const std::string& full) {
-    Db().gTypeFilter = "total";
+    Db().gTypeFilter = datafiles::kTotal;
     Db().gSelectedDrive = "";
     this->MainPane().ShowInventoryDetail();
     const int row = RowOf(full);

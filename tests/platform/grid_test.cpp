@@ -16,6 +16,7 @@
 
 #include "platform/core/codepage.h"
 #include "platform/core/errors.h"
+#include "platform/qt/controls.h"
 #include "platform/qt/grid.h"
 
 using platform::FlexGrid;
@@ -574,3 +575,58 @@ TEST_F(ShownGrid, ACellShowsItsTextUpToItsFirstZeroByte) {
   EXPECT_EQ(cell(2), cell(1));
   EXPECT_EQ(cell(3), cell(1));
 }
+
+namespace {
+
+// A layout table sets what each column gives and leaves the rest as it was; a bold caption
+// leaves its cell current.
+TEST(Grid, LayOutColumnsSetsWhatTheTableGivesColumnByColumn) {
+  FlexGrid grid;
+  grid.SetCols(3);
+  grid.SetRows(2);
+  grid.SetColWidth(1, 777);
+  grid.SetColAlignment(1, 4);
+  grid.SetTextMatrix(0, 1, "kept");
+  using C = platform::GridColumn;
+  grid.LayOutColumns({{350, 1, "DB", true}, {C::kKeep, C::kKeep, nullptr}, {0, 7, "", false}});
+  EXPECT_EQ(grid.ColWidth(0), 350);
+  EXPECT_EQ(grid.ColAlignment(0), 1);
+  EXPECT_EQ(grid.TextMatrix(0, 0), "DB");
+  EXPECT_EQ(grid.ColWidth(1), 777);
+  EXPECT_EQ(grid.ColAlignment(1), 4);
+  EXPECT_EQ(grid.TextMatrix(0, 1), "kept");
+  EXPECT_EQ(grid.ColWidth(2), 0);
+  EXPECT_EQ(grid.ColAlignment(2), 7);
+  EXPECT_EQ(grid.Row(), 0);
+  EXPECT_EQ(grid.Col(), 0);
+  EXPECT_TRUE(grid.CellFontBold());
+  grid.SetCol(2);
+  EXPECT_FALSE(grid.CellFontBold());
+}
+
+// A column widens to its widest text, bold or beyond ASCII, so that every text fits; it never
+// narrows below what it is given.
+TEST(Grid, WidenToTextsFitsTheWidestTextAndNeverNarrows) {
+  FlexGrid grid;
+  Fill(grid, {{"File"}, {"short"}, {std::string(75, 'W')}, {"Caf\xC3\xA9 " + std::string(60, 'M')}, {""}}, 1);
+  grid.SetRow(0);
+  grid.SetCol(0);
+  grid.SetCellFontBold(true);
+  grid.SetColWidth(0, 1500);
+  EXPECT_FALSE(grid.CellTextFits(2, 0));
+  EXPECT_FALSE(grid.CellTextFits(3, 0));
+  grid.WidenToTexts(0, 1500);
+  for (int r = 0; r < grid.Rows(); ++r) EXPECT_TRUE(grid.CellTextFits(r, 0)) << r;
+  const int widened = grid.ColWidth(0);
+  EXPECT_GT(widened, 1500);
+  // A few pixels beyond the widest text at most.
+  grid.SetColWidth(0, widened - 8 * platform::kTwipsPerPixel);
+  EXPECT_FALSE(grid.CellTextFits(2, 0) && grid.CellTextFits(3, 0));
+
+  Fill(grid, {{"File"}, {"a"}}, 1);
+  grid.WidenToTexts(0, 6400);
+  EXPECT_EQ(grid.ColWidth(0), 6400);
+  EXPECT_THROW(grid.WidenToTexts(1, 0), VbError);
+}
+
+}  // namespace

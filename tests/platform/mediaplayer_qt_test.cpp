@@ -40,22 +40,30 @@ class QtMediaPlayerTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(QtMediaPlayerTest, DurationOfGeneratedFiles) {
-  const std::string midiHalfSecond =
-      MidiFile(0, 1, 480, MidiTrack(Hex("00 90 3C 40  83 60 80 3C 00  00 FF 2F 00")));
-  const struct {
-    const char* path;
-    std::string bytes;
-    double seconds;
-  } files[] = {
+namespace {
+
+// A small file of each format the player takes, with its length.
+struct Generated {
+  const char* path;
+  std::string bytes;
+  double seconds;
+};
+
+std::vector<Generated> GeneratedFiles() {
+  return {
       {"C:\\a.wav", PcmWave(0.5), 0.5},
-      {"C:\\b.wav", PcmWave(1.25, 22050, 2, 8), 1.25},
+      {"C:\\b.wav", PcmWave(1.2, 22050, 2, 8), 1.2},
       {"C:\\a.aif", PcmAiff(0.75), 0.75},
       {"C:\\a.au", PcmAu(0.5), 0.5},
       {"C:\\a.mp3", SilentMp3(40), 40 * 1152 / 44100.0},
-      {"C:\\a.mid", midiHalfSecond, 0.5},
+      {"C:\\a.mid", MidiFile(0, 1, 480, MidiTrack(Hex("00 90 3C 40  83 60 80 3C 00  00 FF 2F 00"))), 0.5},
   };
-  for (const auto& f : files) {
+}
+
+}  // namespace
+
+TEST_F(QtMediaPlayerTest, DurationOfGeneratedFiles) {
+  for (const Generated& f : GeneratedFiles()) {
     SCOPED_TRACE(f.path);
     drives.Write(f.path, f.bytes);
     player.SetFileName(f.path);
@@ -69,18 +77,7 @@ TEST_F(QtMediaPlayerTest, DurationOfGeneratedFiles) {
 // What a playlist load does per track: no file reaches the backend while the headers give
 // the duration; playing is what loads it.
 TEST_F(QtMediaPlayerTest, HeaderDurationsLoadNothingIntoTheBackend) {
-  const struct {
-    const char* path;
-    std::string bytes;
-    double seconds;
-  } files[] = {
-      {"C:\\a.wav", PcmWave(0.5), 0.5},
-      {"C:\\a.aif", PcmAiff(0.75), 0.75},
-      {"C:\\a.au", PcmAu(0.5), 0.5},
-      {"C:\\a.mp3", SilentMp3(40), 40 * 1152 / 44100.0},
-      {"C:\\a.mid", MidiFile(0, 1, 480, MidiTrack(Hex("00 90 3C 40  83 60 80 3C 00  00 FF 2F 00"))), 0.5},
-  };
-  for (const auto& f : files) {
+  for (const Generated& f : GeneratedFiles()) {
     SCOPED_TRACE(f.path);
     drives.Write(f.path, f.bytes);
     player.SetFileName(f.path);

@@ -374,7 +374,7 @@ TEST_F(PlaylistTest, TheDatabasePaneOpensAListedPlaylistInTheEditor) {
   WriteList(kRock, {kC, kD});
   main = OpenMainWindow();
   DBViewerState& db = PaneDb(MainPane());
-  db.gTypeFilter = "m3u";
+  db.gTypeFilter = datafiles::kLists;
   db.gSelectedDrive.clear();
   MainPane().ShowInventoryDetail();
   platform::FlexGrid& g = *PaneUi(PaneOf(*main)).grdTotals;

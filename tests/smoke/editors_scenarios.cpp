@@ -27,6 +27,8 @@
 #include "support/player_access.h"
 #include "support/preset_access.h"
 #include "support/launcher_access.h"
+#include "support/preferences_access.h"
+#include "support/preset_editor_access.h"
 
 namespace smoke {
 namespace {
@@ -108,12 +110,12 @@ void EditorsTakeTyping(Scenario& s, Machine& m) {
   s.Step("type the caption \"Tone\" without a click", [] {
     Keys("ctrl+a BackSpace");
     Type("Tone");
-  }, [] { return Showing<frmTDButtonConfig>() && Dialog<frmTDButtonConfig>()->txtCaption->text() == "Tone"; });
+  }, [] { return Showing<frmTDButtonConfig>() && EditorUi(*Dialog<frmTDButtonConfig>()).txtCaption->text() == "Tone"; });
   s.Step("Tab, type the path", [] {
     Keys("Tab");
     Type("C:\\Music\\tone.wav");
-  }, [] { return Dialog<frmTDButtonConfig>()->txtFilePath->text() == "C:\\Music\\tone.wav"; });
-  s.Step("OK", [] { Click(CentreOf(Dialog<frmTDButtonConfig>()->btnOK)); }, NoDialog);
+  }, [] { return EditorUi(*Dialog<frmTDButtonConfig>()).txtFilePath->text() == "C:\\Music\\tone.wav"; });
+  s.Step("OK", [] { Click(CentreOf(EditorButtons(*Dialog<frmTDButtonConfig>()).btnOK)); }, NoDialog);
   s.Check("preset.dat holds preset 1",
           [&m] { return m.Read("C:\\app\\data\\preset.dat").find("Tone,C:\\Music\\tone.wav,") == 0; });
 
@@ -121,12 +123,12 @@ void EditorsTakeTyping(Scenario& s, Machine& m) {
   s.Step("type preset 1's caption \"Opener\" without a click", [] {
     Keys("ctrl+a BackSpace");
     Type("Opener");
-  }, [] { return Showing<frmEditTapdeck>() && Dialog<frmEditTapdeck>()->txtCaption[1]->text() == "Opener"; });
+  }, [] { return Showing<frmEditTapdeck>() && EditorUi(*Dialog<frmEditTapdeck>()).txtCaption[1]->text() == "Opener"; });
   s.Step("Tab, type the path", [] {
     Keys("Tab");
     Type("C:\\Music\\spare.wav");
-  }, [] { return Dialog<frmEditTapdeck>()->txtFilePath[1]->text() == "C:\\Music\\spare.wav"; });
-  s.Step("OK", [] { Click(CentreOf(Dialog<frmEditTapdeck>()->btnOK)); }, NoDialog);
+  }, [] { return EditorUi(*Dialog<frmEditTapdeck>()).txtFilePath[1]->text() == "C:\\Music\\spare.wav"; });
+  s.Step("OK", [] { Click(CentreOf(EditorButtons(*Dialog<frmEditTapdeck>()).btnOK)); }, NoDialog);
   s.Check("preset.dat holds the new preset 1",
           [&m] { return m.Read("C:\\app\\data\\preset.dat").find("Opener,C:\\Music\\spare.wav,") == 0; });
 }
@@ -151,30 +153,30 @@ void FailedSavesKeepTheEdits(Scenario& s, Machine& m) {
     *stored = m.Read("C:\\app\\data\\preset.dat");
     Click(CentreOf(LauncherUi(Launcher()).btnConfigure));
   }, Showing<frmEditTapdeck>);
-  s.Step("tick Loop of preset 2", [] { Click(CentreOf(Dialog<frmEditTapdeck>()->chkLoop[2])); },
-         [] { return Showing<frmEditTapdeck>() && Dialog<frmEditTapdeck>()->btnApply->isEnabled(); });
-  PressOnAFullDisk(s, "Apply", [] { return Dialog<frmEditTapdeck>()->btnApply; });
+  s.Step("tick Loop of preset 2", [] { Click(CentreOf(EditorUi(*Dialog<frmEditTapdeck>()).chkLoop[2])); },
+         [] { return Showing<frmEditTapdeck>() && EditorUi(*Dialog<frmEditTapdeck>()).btnApply->isEnabled(); });
+  PressOnAFullDisk(s, "Apply", [] { return EditorUi(*Dialog<frmEditTapdeck>()).btnApply; });
   s.Check("the editor still marks the tick for Apply and preset.dat is as it was", [&m, stored] {
     frmEditTapdeck* f = Dialog<frmEditTapdeck>();
-    return f && f->btnApply->isEnabled() && f->chkLoop[2]->BackColor() == skin::kChanged &&
+    return f && EditorUi(*f).btnApply->isEnabled() && EditorUi(*f).chkLoop[2]->BackColor() == skin::kChanged &&
            m.Read("C:\\app\\data\\preset.dat") == *stored;
   });
-  s.Step("OK", [] { Click(CentreOf(Dialog<frmEditTapdeck>()->btnOK)); }, NoDialog);
+  s.Step("OK", [] { Click(CentreOf(EditorButtons(*Dialog<frmEditTapdeck>()).btnOK)); }, NoDialog);
   s.Check("preset.dat holds the tick", [&m, stored] { return m.Read("C:\\app\\data\\preset.dat") != *stored; });
 
   s.Step("press Tools/Preferences", [&m, stored] {
     *stored = m.Read("C:\\app\\data\\prefs.dat");
     Click(CentreOf(LauncherUi(Launcher()).btnSettings));
   }, Showing<frmPreferences>);
-  s.Step("tick File attributes", [] { Click(CentreOf(Dialog<frmPreferences>()->chkAttributes)); },
-         [] { return Showing<frmPreferences>() && Dialog<frmPreferences>()->btnApply->isEnabled(); });
-  PressOnAFullDisk(s, "OK", [] { return Dialog<frmPreferences>()->btnOK; });
+  s.Step("tick File attributes", [] { Click(CentreOf(PrefsUi(*Dialog<frmPreferences>()).chkAttributes)); },
+         [] { return Showing<frmPreferences>() && PrefsUi(*Dialog<frmPreferences>()).btnApply->isEnabled(); });
+  PressOnAFullDisk(s, "OK", [] { return PrefsUi(*Dialog<frmPreferences>()).btnOK; });
   s.Check("the window is still open, the tick marked for Apply, and prefs.dat is as it was", [&m, stored] {
     frmPreferences* f = Dialog<frmPreferences>();
-    return f && f->btnApply->isEnabled() && f->chkAttributes->BackColor() == skin::kChanged &&
+    return f && PrefsUi(*f).btnApply->isEnabled() && PrefsUi(*f).chkAttributes->BackColor() == skin::kChanged &&
            m.Read("C:\\app\\data\\prefs.dat") == *stored;
   });
-  s.Step("OK", [] { Click(CentreOf(Dialog<frmPreferences>()->btnOK)); }, NoDialog);
+  s.Step("OK", [] { Click(CentreOf(PrefsUi(*Dialog<frmPreferences>()).btnOK)); }, NoDialog);
   s.Check("prefs.dat holds the tick", [&m, stored] { return m.Read("C:\\app\\data\\prefs.dat") != *stored; });
 }
 
@@ -191,7 +193,7 @@ void F3Plays(Scenario& s, const std::string& after) {
 void FunctionKeysAfterEveryModal(Scenario& s, Machine& m) {
   m.SetPreset(3, "Tone", "C:\\Music\\tone.wav");
   s.Step("press Configure Tapdeck", [] { Click(CentreOf(LauncherUi(Launcher()).btnConfigure)); }, Showing<frmEditTapdeck>);
-  s.Step("Cancel", [] { Click(CentreOf(Dialog<frmEditTapdeck>()->btnCancel)); }, NoDialog);
+  s.Step("Cancel", [] { Click(CentreOf(EditorButtons(*Dialog<frmEditTapdeck>()).btnCancel)); }, NoDialog);
   F3Plays(s, "the all-presets editor");
 
   s.Step("right-press preset 1", [] { Click(CentreOf(BankUi(BankOf(Launcher())).btnPreset[1]), 3); },
@@ -200,7 +202,7 @@ void FunctionKeysAfterEveryModal(Scenario& s, Machine& m) {
   F3Plays(s, "the one-preset editor");
 
   s.Step("press Tools/Preferences", [] { Click(CentreOf(LauncherUi(Launcher()).btnSettings)); }, Showing<frmPreferences>);
-  s.Step("Cancel", [] { Click(CentreOf(Dialog<frmPreferences>()->btnCancel)); }, NoDialog);
+  s.Step("Cancel", [] { Click(CentreOf(PrefsUi(*Dialog<frmPreferences>()).btnCancel)); }, NoDialog);
   F3Plays(s, "the preferences");
 
   s.Step("press Waveform Editor", [] { Click(CentreOf(LauncherUi(Launcher()).btnEditor)); },

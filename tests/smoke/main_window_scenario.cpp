@@ -19,6 +19,8 @@
 #include "support/player_access.h"
 #include "support/preset_access.h"
 #include "support/launcher_access.h"
+#include "support/preferences_access.h"
+#include "support/preset_editor_access.h"
 
 namespace smoke {
 namespace {
@@ -54,22 +56,22 @@ void MainWindowScenario(Scenario& s, Machine& m) {
   // Preferences: the editor's browse dialog cancelled, a change cancelled, then an editor
   // chosen and kept with OK.
   s.Step("press Tools/Preferences", [] { Click(CentreOf(LauncherUi(Launcher()).btnSettings)); }, Showing<frmPreferences>);
-  s.Step("browse for an editor", [] { Click(CentreOf(Dialog<frmPreferences>()->btnBrowseEditor)); },
+  s.Step("browse for an editor", [] { Click(CentreOf(PrefsUi(*Dialog<frmPreferences>()).btnBrowseEditor)); },
          [] { return FileDialog() != nullptr; });
   s.Step("cancel the file dialog", CancelFileDialog, Showing<frmPreferences>);
-  s.Step("tick File attributes", [] { Click(CentreOf(Dialog<frmPreferences>()->chkAttributes)); },
-         [] { return Dialog<frmPreferences>()->btnApply->isEnabled(); });
-  s.Step("Cancel", [] { Click(CentreOf(Dialog<frmPreferences>()->btnCancel)); },
+  s.Step("tick File attributes", [] { Click(CentreOf(PrefsUi(*Dialog<frmPreferences>()).chkAttributes)); },
+         [] { return PrefsUi(*Dialog<frmPreferences>()).btnApply->isEnabled(); });
+  s.Step("Cancel", [] { Click(CentreOf(PrefsUi(*Dialog<frmPreferences>()).btnCancel)); },
          [] { return Box("Changes Not Saved") != nullptr; });
   s.Step("answer Yes", [] { Answer("Changes Not Saved", "Yes"); }, NoDialog);
   s.Check("prefs.dat is as it was",
           [&m, prefsAtStart] { return m.Read("C:\\app\\data\\prefs.dat") == *prefsAtStart; });
   s.Step("press Tools/Preferences", [] { Click(CentreOf(LauncherUi(Launcher()).btnSettings)); }, Showing<frmPreferences>);
-  s.Step("browse for an editor", [] { Click(CentreOf(Dialog<frmPreferences>()->btnBrowseEditor)); },
+  s.Step("browse for an editor", [] { Click(CentreOf(PrefsUi(*Dialog<frmPreferences>()).btnBrowseEditor)); },
          [] { return FileDialog() != nullptr; });
   ChooseIn(s, "choose /usr/bin/true", [] { return std::string("/usr/bin/true"); },
-         [] { return Showing<frmPreferences>() && Dialog<frmPreferences>()->lblWaveEditorPath->Caption() == "/usr/bin/true"; });
-  s.Step("OK", [] { Click(CentreOf(Dialog<frmPreferences>()->btnOK)); }, NoDialog);
+         [] { return Showing<frmPreferences>() && PrefsUi(*Dialog<frmPreferences>()).lblWaveEditorPath->Caption() == "/usr/bin/true"; });
+  s.Step("OK", [] { Click(CentreOf(PrefsUi(*Dialog<frmPreferences>()).btnOK)); }, NoDialog);
   s.Check("prefs.dat names the editor",
           [&m] { return m.Read("C:\\app\\data\\prefs.dat").find("/usr/bin/true") != std::string::npos; });
   s.Step("press Waveform Editor", [] { Click(CentreOf(LauncherUi(Launcher()).btnEditor)); });
@@ -78,15 +80,15 @@ void MainWindowScenario(Scenario& s, Machine& m) {
 
   // The one-preset editor from a right press on preset 1: browse cancelled, then tone.wav.
   s.Step("right-press preset 1", [] { Click(CentreOf(BankUi(BankOf(Launcher())).btnPreset[1]), 3); }, Showing<frmTDButtonConfig>);
-  s.Step("browse", [] { Click(CentreOf(Dialog<frmTDButtonConfig>()->btnBrowse)); },
+  s.Step("browse", [] { Click(CentreOf(EditorUi(*Dialog<frmTDButtonConfig>()).btnBrowse)); },
          [] { return FileDialog() != nullptr; });
   s.Step("cancel the file dialog", CancelFileDialog, Showing<frmTDButtonConfig>);
-  s.Step("browse again", [] { Click(CentreOf(Dialog<frmTDButtonConfig>()->btnBrowse)); },
+  s.Step("browse again", [] { Click(CentreOf(EditorUi(*Dialog<frmTDButtonConfig>()).btnBrowse)); },
          [] { return FileDialog() != nullptr; });
   ChooseIn(s, "choose tone.wav", [&m] { return m.Host("C:\\Music\\tone.wav"); },
-         [] { return Showing<frmTDButtonConfig>() && Dialog<frmTDButtonConfig>()->txtFilePath->text() == "C:\\Music\\tone.wav"; });
-  TypeIn(s, "the caption \"Tone\"", [] { return Dialog<frmTDButtonConfig>()->txtCaption; }, "Tone");
-  s.Step("OK", [] { Click(CentreOf(Dialog<frmTDButtonConfig>()->btnOK)); }, NoDialog);
+         [] { return Showing<frmTDButtonConfig>() && EditorUi(*Dialog<frmTDButtonConfig>()).txtFilePath->text() == "C:\\Music\\tone.wav"; });
+  TypeIn(s, "the caption \"Tone\"", [] { return EditorUi(*Dialog<frmTDButtonConfig>()).txtCaption; }, "Tone");
+  s.Step("OK", [] { Click(CentreOf(EditorButtons(*Dialog<frmTDButtonConfig>()).btnOK)); }, NoDialog);
   s.Check("preset.dat holds preset 1",
           [&m] { return m.Read("C:\\app\\data\\preset.dat").find("C:\\Music\\tone.wav") != std::string::npos; });
   // The editor gave the main window its keyboard back: no click before the keys.
@@ -96,18 +98,18 @@ void MainWindowScenario(Scenario& s, Machine& m) {
 
   // The all-presets editor: a change answered No, then Yes to leave it; then preset 2 set.
   s.Step("press Configure Tapdeck", [] { Click(CentreOf(LauncherUi(Launcher()).btnConfigure)); }, Showing<frmEditTapdeck>);
-  TypeIn(s, "a caption for preset 3", [] { return Dialog<frmEditTapdeck>()->txtCaption[3]; }, "Nothing");
-  s.Step("Cancel", [] { Click(CentreOf(Dialog<frmEditTapdeck>()->btnCancel)); },
+  TypeIn(s, "a caption for preset 3", [] { return EditorUi(*Dialog<frmEditTapdeck>()).txtCaption[3]; }, "Nothing");
+  s.Step("Cancel", [] { Click(CentreOf(EditorButtons(*Dialog<frmEditTapdeck>()).btnCancel)); },
          [] { return Box("Changes Not Saved") != nullptr; });
   s.Step("answer No", [] { Answer("Changes Not Saved", "No"); }, Showing<frmEditTapdeck>);
-  s.Step("Cancel", [] { Click(CentreOf(Dialog<frmEditTapdeck>()->btnCancel)); },
+  s.Step("Cancel", [] { Click(CentreOf(EditorButtons(*Dialog<frmEditTapdeck>()).btnCancel)); },
          [] { return Box("Changes Not Saved") != nullptr; });
   s.Step("answer Yes", [] { Answer("Changes Not Saved", "Yes"); }, NoDialog);
   s.Step("press Configure Tapdeck", [] { Click(CentreOf(LauncherUi(Launcher()).btnConfigure)); }, Showing<frmEditTapdeck>);
-  TypeIn(s, "preset 2's caption", [] { return Dialog<frmEditTapdeck>()->txtCaption[2]; }, "Long");
-  TypeIn(s, "preset 2's path", [] { return Dialog<frmEditTapdeck>()->txtFilePath[2]; }, "C:\\Music\\long.wav");
-  s.Step("tick preset 2's loop", [] { Click(CentreOf(Dialog<frmEditTapdeck>()->chkLoop[2])); });
-  s.Step("OK", [] { Click(CentreOf(Dialog<frmEditTapdeck>()->btnOK)); }, NoDialog);
+  TypeIn(s, "preset 2's caption", [] { return EditorUi(*Dialog<frmEditTapdeck>()).txtCaption[2]; }, "Long");
+  TypeIn(s, "preset 2's path", [] { return EditorUi(*Dialog<frmEditTapdeck>()).txtFilePath[2]; }, "C:\\Music\\long.wav");
+  s.Step("tick preset 2's loop", [] { Click(CentreOf(EditorUi(*Dialog<frmEditTapdeck>()).chkLoop[2])); });
+  s.Step("OK", [] { Click(CentreOf(EditorButtons(*Dialog<frmEditTapdeck>()).btnOK)); }, NoDialog);
   s.Check("preset.dat holds preset 2",
           [&m] { return m.Read("C:\\app\\data\\preset.dat").find("C:\\Music\\long.wav") != std::string::npos; });
 

@@ -20,6 +20,7 @@
 #include "support/playlist_access.h"
 #include "support/preset_access.h"
 #include "support/tree_access.h"
+#include "support/preset_editor_access.h"
 
 using testing_support::Ui;
 
@@ -78,8 +79,8 @@ void DragNotUtf8Scenario(Scenario& s, Machine& m) {
   // Onto preset 5: the one-preset editor finds the note, and OK keeps the file.
   DragDescriptionTo(s, "preset 5", [] { return CentreOf(BankUi(BankOf(Launcher())).btnPreset[5]); },
                     Showing<frmTDButtonConfig>);
-  s.Check("the editor found the file's note", [] { return Dialog<frmTDButtonConfig>()->txtCaption->text() == "Cafe"; });
-  s.Step("OK", [] { Click(CentreOf(Dialog<frmTDButtonConfig>()->btnOK)); }, NoDialog);
+  s.Check("the editor found the file's note", [] { return EditorUi(*Dialog<frmTDButtonConfig>()).txtCaption->text() == "Cafe"; });
+  s.Step("OK", [] { Click(CentreOf(EditorButtons(*Dialog<frmTDButtonConfig>()).btnOK)); }, NoDialog);
   s.Check("preset.dat holds the file's own name",
           [&m] { return m.Read("C:\\app\\data\\preset.dat").find(kCafe) != std::string::npos; });
   s.Step("press preset 5", [] { Click(CentreOf(BankUi(BankOf(Launcher())).btnPreset[5])); },

@@ -13,6 +13,7 @@
 #include "smoke/scenarios.h"
 #include "smoke/screen.h"
 #include "support/launcher_access.h"
+#include "support/preferences_access.h"
 
 namespace smoke {
 namespace {
@@ -50,7 +51,7 @@ void ReconcileScenario(Scenario& s, Machine& m) {
 
   s.Step("press Tools/Preferences", [] { Click(CentreOf(LauncherUi(Launcher()).btnSettings)); },
          [] { return Dialog<frmPreferences>() != nullptr; });
-  s.Step("press Reconcile Database", [] { Click(CentreOf(Dialog<frmPreferences>()->btnReconcileDB)); }, ReconcileUp);
+  s.Step("press Reconcile Database", [] { Click(CentreOf(PrefsUi(*Dialog<frmPreferences>()).btnReconcileDB)); }, ReconcileUp);
   s.Check("the three orphans are listed", [] { return Reconcile().grdOrphans->Rows() == 3; });
 
   // The moved file: its match, linked; the question about the other orphans answered No.
@@ -96,7 +97,7 @@ void ReconcileScenario(Scenario& s, Machine& m) {
 
   s.Step("press Close", [] { Click(CentreOf(Reconcile().btnClose)); },
          [] { return Dialog<frmPreferences>() != nullptr; });
-  s.Step("press OK", [] { Click(CentreOf(Dialog<frmPreferences>()->btnOK)); }, NoDialog);
+  s.Step("press OK", [] { Click(CentreOf(PrefsUi(*Dialog<frmPreferences>()).btnOK)); }, NoDialog);
   s.Exit("Exit", [] { Click(CentreOf(LauncherUi(Launcher()).btnExit)); });
 }
 

@@ -28,6 +28,8 @@
 #include "support/playlist_access.h"
 #include "support/preset_access.h"
 #include "support/launcher_access.h"
+#include "support/preferences_access.h"
+#include "support/preset_editor_access.h"
 
 using testing_support::Ui;
 
@@ -161,27 +163,27 @@ void Screens(Scenario& s, Machine& m) {
   s.Step("right-press preset 20", [] { Press(BankUi(BankOf(Launcher())).btnPreset[20], 3); }, Showing<frmTDButtonConfig>);
   s.Pause(300);
   s.Check("the one-preset editor of preset 20 and its controls on the screen", [] {
-    return Dialog<frmTDButtonConfig>()->lblButtonNumber->Caption() == "20" && AllInReach(Dialog<frmTDButtonConfig>());
+    return EditorUi(*Dialog<frmTDButtonConfig>()).lblButtonNumber->Caption() == "20" && AllInReach(Dialog<frmTDButtonConfig>());
   });
-  s.Step("OK", [] { Press(Dialog<frmTDButtonConfig>()->btnOK); }, NoDialog);
+  s.Step("OK", [] { Press(EditorButtons(*Dialog<frmTDButtonConfig>()).btnOK); }, NoDialog);
 
   s.Step("press Configure Tapdeck", [] { Press(LauncherUi(Launcher()).btnConfigure); }, Showing<frmEditTapdeck>);
   s.Pause(300);
   s.Check("the all-presets editor and its controls on the screen", [] { return AllInReach(Dialog<frmEditTapdeck>()); });
-  s.Step("tick preset 20's loop", [] { Press(Dialog<frmEditTapdeck>()->chkLoop[20]); },
-         [] { return Dialog<frmEditTapdeck>()->btnApply->isEnabled(); });
-  s.Step("OK", [] { Press(Dialog<frmEditTapdeck>()->btnOK); }, NoDialog);
+  s.Step("tick preset 20's loop", [] { Press(EditorUi(*Dialog<frmEditTapdeck>()).chkLoop[20]); },
+         [] { return EditorUi(*Dialog<frmEditTapdeck>()).btnApply->isEnabled(); });
+  s.Step("OK", [] { Press(EditorButtons(*Dialog<frmEditTapdeck>()).btnOK); }, NoDialog);
   s.Check("preset.dat has preset 20 loop",
           [&m] { return m.Read("C:\\app\\data\\preset.dat").find("Twenty,C:\\Music\\tone.wav,True") != std::string::npos; });
 
   s.Step("press Tools/Preferences", [] { Press(LauncherUi(Launcher()).btnSettings); }, Showing<frmPreferences>);
   s.Pause(300);
   s.Check("the preferences and their controls on the screen", [] { return AllInReach(Dialog<frmPreferences>()); });
-  s.Step("tick Export File", [] { Press(Dialog<frmPreferences>()->chkExportFile); },
-         [] { return Dialog<frmPreferences>()->btnApply->isEnabled(); });
-  s.Step("Apply", [] { Press(Dialog<frmPreferences>()->btnApply); },
-         [] { return Showing<frmPreferences>() && !Dialog<frmPreferences>()->btnApply->isEnabled(); });
-  s.Step("OK", [] { Press(Dialog<frmPreferences>()->btnOK); }, NoDialog);
+  s.Step("tick Export File", [] { Press(PrefsUi(*Dialog<frmPreferences>()).chkExportFile); },
+         [] { return PrefsUi(*Dialog<frmPreferences>()).btnApply->isEnabled(); });
+  s.Step("Apply", [] { Press(PrefsUi(*Dialog<frmPreferences>()).btnApply); },
+         [] { return Showing<frmPreferences>() && !PrefsUi(*Dialog<frmPreferences>()).btnApply->isEnabled(); });
+  s.Step("OK", [] { Press(PrefsUi(*Dialog<frmPreferences>()).btnOK); }, NoDialog);
 
   s.Step("press the pane's Print", [] { Press(PaneUi(PaneOf(Launcher())).btnPrint); },
          [&m] { return NoDialog() && m.Exists(Machine::kPrintout); });

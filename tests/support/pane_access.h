@@ -26,6 +26,9 @@ class PaneTestAccess {
     }
     p.lblDBViewTitle->SetCaption(caption);
   }
+  // The status lines as a view leaves them.
+  static void ShowStatus1(DatabasePane& p, const std::string& text) { p.SetStatus1(text); }
+  static void ShowStatus2(DatabasePane& p, const std::string& text) { p.SetStatus2(text); }
   // The description line's tip as File Detail leaves it: the shown file's path.
   static void ShowDescriptionTip(DatabasePane& p, const std::string& path) { p.SetDescriptionTip(path); }
   // The note File Detail shows, and its play length.

@@ -11,6 +11,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
 #include "platform/core/msgbox.h"
+#include "support/data_folder.h"
 #include "support/scripted_services.h"
 #include "support/temp_drives.h"
 
@@ -19,14 +20,9 @@ using datafilesteps::LoadOutcome;
 
 namespace {
 
-class SettingsSteps : public ::testing::Test {
+class SettingsSteps : public testing_support::DataFolder {
  protected:
-  testing_support::TempDrives drives{"C"};
-  testing_support::ScriptedMessageBoxes boxes;
-  DataFileNames files = DataFileNames::InFolder("C:\\tolvan\\data\\");
-
-  void SetUp() override { drives.MakeFolder("C:\\tolvan\\data"); }
-  void TearDown() override { platform::InjectWriteFailureAfter(-1); }
+  SettingsSteps() : DataFolder("C:\\tolvan\\data\\") {}
 };
 
 std::string DefaultPresetLines() {
@@ -194,23 +190,14 @@ struct MissingCase {
 };
 void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.name; }
 
-class MissingInventoryFileTest : public ::testing::TestWithParam<MissingCase> {
+class MissingInventoryFileTest : public testing_support::DataFolder,
+                                 public ::testing::WithParamInterface<MissingCase> {
  protected:
-  void SetUp() override {
-    drives.MakeFolder("C:\\data");
-    platform::SetClock(&clock);
-  }
+  MissingInventoryFileTest() : DataFolder("C:\\data\\", "CD") {}
+  void SetUp() override { platform::SetClock(&clock); }
   void TearDown() override { platform::SetClock(nullptr); }
-  void Put(const std::string& file, const std::string& bytes) {
-    drives.Write(file, bytes);
-    platform::SetReadOnly(file, true);
-  }
-  std::string Get(const std::string& file) const { return drives.Read(file); }
 
-  testing_support::TempDrives drives{"CD"};
-  testing_support::ScriptedMessageBoxes boxes;
   platform::FixedClock clock{{2024, 3, 9, 14, 5, 7}};
-  DataFileNames files = DataFileNames::InFolder("C:\\data\\");
   InventorySummary summary;
   bool rebuild = false;
   int updates = 0;

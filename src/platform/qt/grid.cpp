@@ -1,5 +1,6 @@
 #include "platform/qt/grid.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <QScrollBar>
@@ -206,6 +207,21 @@ void FlexGrid::SetColAlignment(int col, int alignment) {
   d_->Repaint();
 }
 
+void FlexGrid::LayOutColumns(std::initializer_list<GridColumn> columns) {
+  int col = 0;
+  for (const GridColumn& c : columns) {
+    if (c.widthTwips != GridColumn::kKeep) SetColWidth(col, c.widthTwips);
+    if (c.alignment != GridColumn::kKeep) SetColAlignment(col, c.alignment);
+    if (c.caption) SetTextMatrix(0, col, c.caption);
+    if (c.bold) {
+      SetRow(0);
+      SetCol(col);
+      SetCellFontBold(true);
+    }
+    ++col;
+  }
+}
+
 int FlexGrid::RowHeight(int) const { return kRowHeightTwips; }
 
 // ---- The current cell, the selection and scrolling ----
@@ -295,6 +311,11 @@ void FlexGrid::SetTextMatrix(int row, int col, std::string_view text) {
 bool FlexGrid::CellTextFits(int row, int col) const {
   d_->CheckCell(row, col);
   return d_->TextFits(row, col);
+}
+
+void FlexGrid::WidenToTexts(int col, int leastTwips) {
+  if (col < 0 || col >= d_->cols()) Fail(errSubscriptOutOfRange);
+  SetColWidth(col, std::max(leastTwips, PixelsToTwips(d_->WidestTextPixels(col))));
 }
 
 std::string FlexGrid::Clip() const { return d_->rows.Clip(d_->sel); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,6 +13,16 @@
 namespace platform {
 
 class FlexGridPrivate;
+
+// One column of a grid's layout for FlexGrid::LayOutColumns: its width in twips, the alignment
+// of its cells and its caption in row 0, each left as it is where not given; a bold caption cell.
+struct GridColumn {
+  static constexpr int kKeep = -1;
+  int widthTwips = kKeep;
+  int alignment = kKeep;
+  const char* caption = nullptr;
+  bool bold = false;
+};
 
 // A flex grid over QTableView with the platform grid's property model: rows and columns from 0,
 // sizes in twips, colours as numbers &HBBGGRR, texts in UTF-8. Rows are stored packed (one block
@@ -69,6 +80,10 @@ class FlexGrid : public QWidget {
   int FixedCols() const;
   void SetFixedCols(int cols);
 
+  // Lays out columns 0, 1, ... by the table, column by column; a bold caption leaves its cell
+  // current.
+  void LayOutColumns(std::initializer_list<GridColumn> columns);
+
   // Width 0 hides a column; a column whose width was never set keeps the default width.
   int ColWidth(int col) const;
   void SetColWidth(int col, int twips);
@@ -100,6 +115,9 @@ class FlexGrid : public QWidget {
   void SetTextMatrix(int row, int col, std::string_view text);
   // Whether the cell's text (as it shows: up to its first zero byte) fits its column whole.
   bool CellTextFits(int row, int col) const;
+  // Column `col` as wide as its widest text needs to show whole (a few pixels more at most),
+  // never narrower than `leastTwips`.
+  void WidenToTexts(int col, int leastTwips);
   // The selection's text: cells joined by a tab, rows by a carriage return.
   std::string Clip() const;
   // A new row from tab-separated cells, at the end or before row `index`.

@@ -130,6 +130,8 @@ class FlexGridPrivate {
   }
   void PaintCell(QPainter& p, const QRect& rect, int r, int c) const;
   bool TextFits(int r, int c) const;
+  // The width in pixels a cell of column `c` needs to show each of its texts whole, at least.
+  int WidestTextPixels(int c) const;
 };
 
 }  // namespace platform

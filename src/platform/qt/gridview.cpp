@@ -1,5 +1,8 @@
 #include "platform/qt/gridview.h"
 
+#include <array>
+#include <cmath>
+
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -429,6 +432,39 @@ void FlexGridPrivate::PaintCell(QPainter& p, const QRect& rect, int r, int c) co
     p.setPen(QPen(fg, 1, Qt::DotLine));
     p.drawRect(inner.adjusted(0, 0, -1, -1));
   }
+}
+
+int FlexGridPrivate::WidestTextPixels(int c) const {
+  // A bound, not a measure, for a million rows: the sum of each character's own advance in the
+  // cell's face and two pixels more, which kerning and hinting never pass. A text beyond ASCII
+  // is measured whole.
+  struct Face {
+    QFontMetricsF metrics;
+    std::array<double, 128> advance{};
+    explicit Face(const QFont& font) : metrics(font) {
+      for (char16_t ch = 0; ch < 128; ++ch) advance[ch] = metrics.horizontalAdvance(QChar(ch));
+    }
+  };
+  QFont bold = q->font();
+  bold.setBold(true);
+  const Face plain(q->font()), heavy(bold);
+  double widest = 0;
+  for (int r = 0; r < rows.Rows(); ++r) {
+    const std::string_view t = UpToFirstZero(TextAt(r, c));
+    if (t.empty()) continue;
+    const GridCellFormat* f = FormatAt(r, c);
+    const Face& face = f && f->bold ? heavy : plain;
+    double width = 2;
+    for (const char ch : t) {
+      if (static_cast<unsigned char>(ch) >= 128) {
+        width = face.metrics.horizontalAdvance(Q(t));
+        break;
+      }
+      width += face.advance[static_cast<unsigned char>(ch)];
+    }
+    widest = std::max(widest, width);
+  }
+  return static_cast<int>(std::ceil(widest)) + 1 + 2 * kTextMarginPx;
 }
 
 bool FlexGridPrivate::TextFits(int r, int c) const {

@@ -110,8 +110,35 @@ frmPlaylist::frmPlaylist(PlaylistEditor& editor, platform::MediaPlayer* player, 
 
 frmPlaylist::~frmPlaylist() = default;
 
+namespace {
+
+// One colour for every back of a grid (cells, fixed cells, selection, lines, beyond the cells),
+// one for every text.
+void ColourGrid(platform::FlexGrid* grid, std::uint32_t back, std::uint32_t fore) {
+  for (auto set : {&platform::FlexGrid::SetBackColor, &platform::FlexGrid::SetBackColorFixed,
+                   &platform::FlexGrid::SetBackColorSel, &platform::FlexGrid::SetGridColor,
+                   &platform::FlexGrid::SetBackColorBkg}) {
+    (grid->*set)(back);
+  }
+  for (auto set : {&platform::FlexGrid::SetForeColor, &platform::FlexGrid::SetForeColorFixed,
+                   &platform::FlexGrid::SetForeColorSel}) {
+    (grid->*set)(fore);
+  }
+}
+
+}  // namespace
+
 void frmPlaylist::Build() {
-  // The known playlists, and the list buttons beside them.
+  BuildListArea();
+  BuildPlayer();
+  BuildNumbers();
+  BuildTrackGrid();
+  Frameless(grdPlaylistInventory);
+  Frameless(grdListDetail);
+}
+
+// The known playlists, the list buttons beside them, and the window's own buttons.
+void frmPlaylist::BuildListArea() {
   lblPlaylistInventory = SkinLabel(this, 14, 8, 120, "Playlists");
   grdPlaylistInventory = new platform::FlexGrid(this);
   grdPlaylistInventory->move(14, 28);
@@ -120,14 +147,7 @@ void frmPlaylist::Build() {
   grdPlaylistInventory->SetRows(1);
   grdPlaylistInventory->SetFixedRows(0);
   grdPlaylistInventory->SetFixedCols(0);
-  for (auto set : {&platform::FlexGrid::SetBackColor, &platform::FlexGrid::SetBackColorFixed,
-                   &platform::FlexGrid::SetBackColorSel, &platform::FlexGrid::SetGridColor,
-                   &platform::FlexGrid::SetBackColorBkg}) {
-    (grdPlaylistInventory->*set)(kWhite);
-  }
-  grdPlaylistInventory->SetForeColor(0);
-  grdPlaylistInventory->SetForeColorFixed(0);
-  grdPlaylistInventory->SetForeColorSel(0);
+  ColourGrid(grdPlaylistInventory, kWhite, 0);
 
   btnNewList = platform::PictureButton(this, "Create new playlist", {340, 28, 38, 38}, Qt::NoFocus);
   btnSaveList = platform::PictureButton(this, "Save playlist", {384, 28, 38, 38}, Qt::NoFocus);
@@ -142,20 +162,36 @@ void frmPlaylist::Build() {
   btnHelp = platform::PictureButton(this, "Help Index", {606, 8, 30, 30}, Qt::NoFocus);
   btnMinimize = platform::PictureButton(this, "Minimize", {640, 8, 30, 30}, Qt::NoFocus);
   btnExit = platform::PictureButton(this, "Exit Playlist Editor", {674, 8, 30, 30}, Qt::NoFocus);
+}
 
-  // The player: transport, progress, volume, status.
-  const int ty = 118;
-  btnRev = platform::PictureButton(this, "Previous Track", {14, ty, 36, 28}, Qt::NoFocus);
-  btnPlay = platform::PictureButton(this, "Play", {54, ty, 36, 28}, Qt::NoFocus);
-  btnPause = platform::PictureButton(this, "Pause", {94, ty, 36, 28}, Qt::NoFocus);
-  btnStop = platform::PictureButton(this, "Stop", {134, ty, 36, 28}, Qt::NoFocus);
-  btnFwd = platform::PictureButton(this, "Next Track", {174, ty, 36, 28}, Qt::NoFocus);
+// The player: transport, progress, volume, status.
+void frmPlaylist::BuildPlayer() {
+  constexpr int ty = 118;
+  struct Transport {
+    QPushButton* frmPlaylistControls::*button;
+    const char* tip;
+  };
+  static constexpr Transport kTransport[] = {{&frmPlaylistControls::btnRev, "Previous Track"},
+                                             {&frmPlaylistControls::btnPlay, "Play"},
+                                             {&frmPlaylistControls::btnPause, "Pause"},
+                                             {&frmPlaylistControls::btnStop, "Stop"},
+                                             {&frmPlaylistControls::btnFwd, "Next Track"}};
+  int x = 14;
+  for (const Transport& t : kTransport) {
+    this->*t.button = platform::PictureButton(this, t.tip, {x, ty, 36, 28}, Qt::NoFocus);
+    x += 40;
+  }
   lblPlayStatus = SkinLabel(this, 220, ty + 5, 60, {});
   lblPlayStatus->hide();
+  const QString bar = QString("QProgressBar { border: 1px solid %1; background: %2; }"
+                              "QProgressBar::chunk { background: %1; }")
+                          .arg(platform::VbColor(skin::kText).name(), platform::VbColor(skin::kBack).name());
   pbrPlayFile = new PlaylistProgress(this);
   pbrPlayFile->setGeometry(290, ty + 1, 240, 11);
   pbrPlaylist = new PlaylistProgress(this);
   pbrPlaylist->setGeometry(290, ty + 16, 240, 11);
+  pbrPlayFile->setStyleSheet(bar);
+  pbrPlaylist->setStyleSheet(bar);
   sldPlaylist = new QSlider(Qt::Horizontal, this);
   sldPlaylist->setGeometry(552, ty + 2, 150, 24);
   sldPlaylist->setRange(-5000, 0);
@@ -164,28 +200,40 @@ void frmPlaylist::Build() {
   sldPlaylist->setPageStep(500);
   sldPlaylist->setToolTip("Volume");
   sldPlaylist->setFocusPolicy(Qt::NoFocus);
+}
 
-  // The numbers of the open playlist.
-  const int iy = 156;
-  lblTrackLabel = SkinLabel(this, 14, iy, 40, "Track");
-  lblTrack = SkinLabel(this, 54, iy, 44);
-  lblTrackTimeLabel = SkinLabel(this, 100, iy, 36, "Time");
-  lblTrackTime = SkinLabel(this, 136, iy, 70);
-  lblTimeRemainingLabel = SkinLabel(this, 210, iy, 104, "Time Remaining:");
-  lblTimeRemaining = SkinLabel(this, 314, iy, 76);
-  lblTotalTimeLabel = SkinLabel(this, 396, iy, 74, "Total Time:");
-  lblTotalTime = SkinLabel(this, 470, iy, 76);
-  lblTotalTracksLabel = SkinLabel(this, 556, iy, 80, "# of Tracks:");
-  lblTotalTracks = SkinLabel(this, 636, iy, 64);
+// The numbers of the open playlist, each after its caption, and the playlist's name.
+void frmPlaylist::BuildNumbers() {
+  constexpr int iy = 156;
+  struct Number {
+    Label* frmPlaylistControls::*caption;
+    const char* text;
+    int x, width;
+    Label* frmPlaylistControls::*value;
+    int valueX, valueWidth;
+  };
+  using C = frmPlaylistControls;
+  static constexpr Number kNumbers[] = {
+      {&C::lblTrackLabel, "Track", 14, 40, &C::lblTrack, 54, 44},
+      {&C::lblTrackTimeLabel, "Time", 100, 36, &C::lblTrackTime, 136, 70},
+      {&C::lblTimeRemainingLabel, "Time Remaining:", 210, 104, &C::lblTimeRemaining, 314, 76},
+      {&C::lblTotalTimeLabel, "Total Time:", 396, 74, &C::lblTotalTime, 470, 76},
+      {&C::lblTotalTracksLabel, "# of Tracks:", 556, 80, &C::lblTotalTracks, 636, 64}};
+  for (const Number& n : kNumbers) {
+    this->*n.caption = SkinLabel(this, n.x, iy, n.width, n.text);
+    this->*n.value = SkinLabel(this, n.valueX, iy, n.valueWidth);
+  }
 
   lblPlaylistDetailTitle = SkinLabel(this, 14, 180, 110, "Playlist Detail");
   QFont bold = lblPlaylistDetailTitle->font();
   bold.setBold(true);
   lblPlaylistDetailTitle->setFont(bold);
   lblPlaylistName = SkinLabel(this, 124, 180, 576);
+}
 
-  // The track grid and its column headings.
-  const int gx = 14, gy = 220;
+// The track grid and its column headings.
+void frmPlaylist::BuildTrackGrid() {
+  constexpr int gx = 14, gy = 220;
   lblEntryNumber = SkinLabel(this, gx + 2, gy - 18, 26, "#");
   lblEntryListing = SkinLabel(this, gx + 27, gy - 18, 190, "Listing");
   lblTime = SkinLabel(this, gx + 227, gy - 18, 50, "Time");
@@ -198,23 +246,8 @@ void frmPlaylist::Build() {
   grdListDetail->SetRows(1);
   grdListDetail->SetFixedRows(0);
   grdListDetail->SetFixedCols(1);
-  for (auto set : {&platform::FlexGrid::SetBackColor, &platform::FlexGrid::SetBackColorFixed,
-                   &platform::FlexGrid::SetBackColorSel, &platform::FlexGrid::SetGridColor,
-                   &platform::FlexGrid::SetBackColorBkg}) {
-    (grdListDetail->*set)(skin::kBack);
-  }
-  for (auto set : {&platform::FlexGrid::SetForeColor, &platform::FlexGrid::SetForeColorFixed,
-                   &platform::FlexGrid::SetForeColorSel}) {
-    (grdListDetail->*set)(skin::kText);
-  }
+  ColourGrid(grdListDetail, skin::kBack, skin::kText);
   HookTrackGridDrops();
-  Frameless(grdPlaylistInventory);
-  Frameless(grdListDetail);
-  const QString bar = QString("QProgressBar { border: 1px solid %1; background: %2; }"
-                              "QProgressBar::chunk { background: %1; }")
-                          .arg(platform::VbColor(skin::kText).name(), platform::VbColor(skin::kBack).name());
-  pbrPlayFile->setStyleSheet(bar);
-  pbrPlaylist->setStyleSheet(bar);
 }
 
 void frmPlaylist::Wire() {
@@ -364,8 +397,6 @@ void frmPlaylist::SizeTrackGrid() {
     return platform::PixelsToTwips(metrics.horizontalAdvance(text) + kCellPaddingPx);
   };
   int timeTwips = std::max(kTimeColumnTwips, widthTwips(QStringLiteral("10:00:00  ")));
-  int pathTwips = kPathColumnTwips;
-  for (int r = 0; r < rows; ++r) pathTwips = std::max(pathTwips, widthTwips(Q(g.TextMatrix(r, 3))));
   // The numbers' column as designed holds three digits: each further digit of the list's last
   // number widens it by the face's widest digit.
   int digitPx = 0;
@@ -373,7 +404,7 @@ void frmPlaylist::SizeTrackGrid() {
   const int moreDigits = std::max(0, static_cast<int>(std::to_string(rows).size()) - 3);
   g.SetColWidth(0, kNumberColumnTwips + platform::PixelsToTwips(moreDigits * digitPx));
   g.SetColWidth(2, timeTwips);
-  g.SetColWidth(3, pathTwips);
+  g.WidenToTexts(3, kPathColumnTwips);
   lblEntryListing->move(g.x() + platform::TwipsToPixels(g.ColWidth(0)), lblEntryListing->y());
   const int timeRight = g.x() + platform::TwipsToPixels(g.ColWidth(0) + g.ColWidth(1) + timeTwips);
   lblTime->move(timeRight - lblTime->width(), lblTime->y());

@@ -161,6 +161,10 @@ class frmPlaylist : public CaptionlessWindow, private frmPlaylistControls {
 
  private:
   void Build();
+  void BuildListArea();
+  void BuildPlayer();
+  void BuildNumbers();
+  void BuildTrackGrid();
   void Wire();
   void HookTrackGridDrops();
   // What a transport button sends in the player's state, sent.

@@ -154,8 +154,7 @@ void PlaylistEditor::FormatPlaylistInventoryGrid() {
   g.SetCol(0);
   g.SetColSel(0);
   g.Sort(5);
-  g.SetColWidth(0, 4335);
-  g.SetColWidth(1, 0);
+  g.LayOutColumns({{4335}, {0}});
 }
 
 void PlaylistEditor::FormatListDetailGrid() {
@@ -163,10 +162,7 @@ void PlaylistEditor::FormatListDetailGrid() {
   g.SetMousePointer(99);
   g.SetMouseIcon(platform::LoadResCursor(skin::kHandIcon));
   // The drag icon (cursor 301) is the one the window's row drag shows.
-  const int widths[] = {kNumberColumnTwips, 3000, kTimeColumnTwips, kPathColumnTwips, 0};
-  for (int c = 0; c < 5; ++c) g.SetColWidth(c, widths[c]);
-  const int alignments[] = {1, 1, 7, 1};
-  for (int c = 0; c < 4; ++c) g.SetColAlignment(c, alignments[c]);
+  g.LayOutColumns({{kNumberColumnTwips, 1}, {3000, 1}, {kTimeColumnTwips, 7}, {kPathColumnTwips, 1}, {0}});
 }
 
 void PlaylistEditor::WritePlaylistFile() {
@@ -211,7 +207,7 @@ struct PointerBack {
 void PlaylistEditor::FillTrackGrid(frmPlaylist& w, const std::vector<std::string>& entries) {
   PlaylistState& s = state;
   platform::FlexGrid& g = *w.grdListDetail;
-  const std::string lf(platform::vbLf), cr(platform::vbCr);
+  const std::string br = platform::LfCr();
   g.Clear();
   FormatListDetailGrid();
   s.gTotalSeconds = 0;
@@ -237,10 +233,10 @@ void PlaylistEditor::FillTrackGrid(frmPlaylist& w, const std::vector<std::string
     s.gTotalSeconds = RoundSeconds(static_cast<double>(s.gTotalSeconds) + d);
     s.gTrackDurations[static_cast<std::size_t>(i) + 1] = d;
     if (d == 0) {
-      platform::MsgBox("There is an error in the playlist being loaded. The file " + lf + cr + lf + cr + number +
-                           "  " + shortened + lf + cr + lf + cr +
-                           "either no longer exists where the playlist thinks," + lf + cr +
-                           "or is a corrupted or invalid audio file type. " + lf + cr,
+      platform::MsgBox("There is an error in the playlist being loaded. The file " + br + br + number +
+                           "  " + shortened + br + br +
+                           "either no longer exists where the playlist thinks," + br +
+                           "or is a corrupted or invalid audio file type. " + br,
                        platform::vbExclamation, "Invalid audio track");
     }
   }
@@ -277,8 +273,8 @@ void PlaylistEditor::LoadPlaylist() {
         return;
       }
       removed.insert(current);
-      const std::string lf(platform::vbLf), cr(platform::vbCr);
-      platform::MsgBox("Cannot find the following playlist file:" + lf + cr + lf + cr + current + lf + cr + lf + cr +
+      const std::string br = platform::LfCr();
+      platform::MsgBox("Cannot find the following playlist file:" + br + br + current + br + br +
                            "This filename will be removed from inventory.",
                        platform::vbExclamation, "Playlist File Missing");
       w.lblPlaylistName->SetForeColor(skin::kHighlight);

@@ -134,8 +134,17 @@ class PlaylistEditor {
   void EditBars(frmPlaylist& w);
   void Recompute(frmPlaylist& w, bool renumber);
   int TargetRowInGrid(const platform::FlexGrid& g);
+  // The steps of one command: the current track moved to its target, the action given the
+  // player, the state it leaves shown, and while it plays the polling loop; false when the
+  // command ends inside the loop (the window went, or the program ends).
   void RunOneCommand(frmPlaylist& w, playerrules::Command command);
+  void MoveToTarget(frmPlaylist& w, playerrules::Target target);
+  void ApplyToPlayer(frmPlaylist& w, playerrules::Action action);
+  void ShowPlayerState(frmPlaylist& w, int playState);
+  bool PollWhilePlaying(frmPlaylist& w);
   void ShowInvalidDuration(frmPlaylist& w);
+  // The status label: nothing while stopped, else "Paused" or "Playing".
+  void ShowPlayStatus(frmPlaylist& w, int playState);
   void ShowElapsed(frmPlaylist& w, double position);
   // Whether the list and its playlists may be edited: not while a track plays or is paused.
   void ShowListEditable(frmPlaylist& w, bool editable);

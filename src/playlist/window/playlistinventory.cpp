@@ -137,11 +137,11 @@ void PlaylistEditor::UpdatePlaylistInventory() {
       s.gInventoryOp = InventoryOp::None;
       return;
     }
-    const std::string lf(platform::vbLf), cr(platform::vbCr);
+    const std::string br = platform::LfCr();
     g.SetCol(0);
     const std::string shown = g.Text();
-    const int answer = platform::MsgBox("You are about to delete the following playlist file: " + lf + cr + lf + cr +
-                                            shown + lf + cr + lf + cr + "Click 'OK' to delete the file." + lf + cr +
+    const int answer = platform::MsgBox("You are about to delete the following playlist file: " + br + br +
+                                            shown + br + br + "Click 'OK' to delete the file." + br +
                                             "Click 'Cancel' to cancel delete request.",
                                         platform::vbOKCancel | platform::vbExclamation | platform::vbDefaultButton2,
                                         "Delete Playlist");

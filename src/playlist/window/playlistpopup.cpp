@@ -37,10 +37,10 @@ bool PlaylistEditor::ProbeNewTrack(frmPlaylist& w, int row, double& duration) {
   s.gPrevPlayerFile = g.TextMatrix(row, 4);
   duration = ProbeTrackDuration(*w.mpPlaylist, s.gTrackToAdd);
   if (duration > 0) return true;
-  const std::string lf(platform::vbLf), cr(platform::vbCr);
-  platform::MsgBox("Tolvan is unable to perform the requested edit. " + lf + cr + lf + cr +
-                       "The selected file has an invalid duration. " + lf + cr +
-                       "It may be corrupted or be an invalid audio file type. " + lf + cr,
+  const std::string br = platform::LfCr();
+  platform::MsgBox("Tolvan is unable to perform the requested edit. " + br + br +
+                       "The selected file has an invalid duration. " + br +
+                       "It may be corrupted or be an invalid audio file type. " + br,
                    platform::vbExclamation, "Invalid audio file");
   try {
     w.mpPlaylist->SetFileName(s.gPrevPlayerFile);

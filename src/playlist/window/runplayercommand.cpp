@@ -34,12 +34,12 @@ bool StoppedState(int state) { return state == 0 || state > 2; }
 
 void PlaylistEditor::ShowInvalidDuration(frmPlaylist& w) {
   const PlaylistState& s = state;
-  const std::string lf(platform::vbLf), cr(platform::vbCr);
+  const std::string br = platform::LfCr();
   const int row = s.gCurrentTrack - 1;
   const std::string number = row >= 0 && row < w.grdListDetail->Rows() ? w.grdListDetail->TextMatrix(row, 0) : "";
-  platform::MsgBox("The following file: " + lf + cr + lf + cr + number + " " + w.mpPlaylist->FileName() + lf + cr +
-                       lf + cr + "has an invalid duration. It may be corrupted " + lf + cr +
-                       "or be an invalid audio file type. " + lf + cr,
+  platform::MsgBox("The following file: " + br + br + number + " " + w.mpPlaylist->FileName() + br +
+                       br + "has an invalid duration. It may be corrupted " + br +
+                       "or be an invalid audio file type. " + br,
                    platform::vbExclamation, "Invalid audio file");
 }
 
@@ -57,25 +57,42 @@ void PlaylistEditor::ShowElapsed(frmPlaylist& w, double position) {
       Q(FormatPlayTime(WholeSeconds(static_cast<double>(s.gTotalSeconds) - (position + s.gPrevTracksSeconds)))));
 }
 
+void PlaylistEditor::ShowPlayStatus(frmPlaylist& w, int playState) {
+  static constexpr const char* kCaptions[] = {"", "Paused", "Playing"};
+  if (playState < 0 || playState > 2) return;
+  w.lblPlayStatus->setVisible(playState != 0);
+  w.lblPlayStatus->SetCaption(kCaptions[playState]);
+}
+
 // One command: the target, the player, the controls and labels, and the polling loop when the
 // command starts one; the continuation is the caller's.
 void PlaylistEditor::RunOneCommand(frmPlaylist& w, Command command) {
+  if (command.target != Target::Curr) MoveToTarget(w, command.target);
+  platform::FlexGrid& g = *w.grdListDetail;
+  g.SetTopRow(playerrules::ScrollTopRow(g.TopRow(), state.gCurrentTrack - 1));
+  ApplyToPlayer(w, command.action);
+  const int playState = w.mpPlaylist->PlayState();
+  ShowPlayerState(w, playState);
+  if (playState == 2 && state.gPlayerLoopState == playback::LoopState::Idle && !PollWhilePlaying(w)) return;
+  w.pbrPlayFile->SetValue(0);
+}
+
+void PlaylistEditor::MoveToTarget(frmPlaylist& w, Target target) {
   PlaylistState& s = state;
   platform::FlexGrid& g = *w.grdListDetail;
+  ColourTrackRow(g, s.gCurrentTrack - 1, skin::kText);
+  s.gCurrentTrack = playerrules::MoveTarget(target, s.gCurrentTrack, g.Rows(), [&g](int r) { return !RowInvalid(g, r); },
+                                            s.gTargetRow);
+  ColourTrackRow(g, s.gCurrentTrack - 1, kCurrentTrackColor);
+}
+
+void PlaylistEditor::ApplyToPlayer(frmPlaylist& w, Action action) {
+  const platform::FlexGrid& g = *w.grdListDetail;
   MediaPlayer& mp = *w.mpPlaylist;
-
-  if (command.target != Target::Curr) {
-    ColourTrackRow(g, s.gCurrentTrack - 1, skin::kText);
-    s.gCurrentTrack = playerrules::MoveTarget(command.target, s.gCurrentTrack, g.Rows(),
-                                              [&g](int r) { return !RowInvalid(g, r); }, s.gTargetRow);
-    ColourTrackRow(g, s.gCurrentTrack - 1, kCurrentTrackColor);
-  }
-  const int r = s.gCurrentTrack - 1;
-  g.SetTopRow(playerrules::ScrollTopRow(g.TopRow(), r));
-
+  const int r = state.gCurrentTrack - 1;
   const std::string file = r >= 0 && r < g.Rows() ? g.TextMatrix(r, 4) : std::string();
   try {
-    switch (command.action) {
+    switch (action) {
       case Action::Load:
         mp.SetFileName(file);
         mp.Stop();
@@ -104,9 +121,12 @@ void PlaylistEditor::RunOneCommand(frmPlaylist& w, Command command) {
     // The file went away or broke since it was listed: say so; the player holds nothing now.
     ShowInvalidDuration(w);
   }
+}
 
-  int state = mp.PlayState();
-  ShowListEditable(w, StoppedState(state));
+void PlaylistEditor::ShowPlayerState(frmPlaylist& w, int playState) {
+  PlaylistState& s = state;
+  MediaPlayer& mp = *w.mpPlaylist;
+  ShowListEditable(w, StoppedState(playState));
   s.gPrevTracksSeconds = DurationsUpTo(s.gCurrentTrack - 1);
   if (mp.Duration() > 0) w.pbrPlayFile->SetMax(mp.Duration());
   w.pbrPlaylist->SetMax(static_cast<double>(s.gTotalSeconds));
@@ -114,64 +134,56 @@ void PlaylistEditor::RunOneCommand(frmPlaylist& w, Command command) {
   w.pbrPlaylist->SetValue(position > 0 ? position + s.gPrevTracksSeconds : s.gPrevTracksSeconds);
   w.lblTrack->SetCaption(QString::number(s.gCurrentTrack) + " ");
   w.lblTrackTime->SetCaption(Q(FormatPlayTime(WholeSeconds(position))));
-  const double left = state == 0 ? static_cast<double>(s.gTotalSeconds) - s.gPrevTracksSeconds
-                                 : static_cast<double>(s.gTotalSeconds) - (position + s.gPrevTracksSeconds);
+  const double left = playState == 0 ? static_cast<double>(s.gTotalSeconds) - s.gPrevTracksSeconds
+                                     : static_cast<double>(s.gTotalSeconds) - (position + s.gPrevTracksSeconds);
   w.lblTimeRemaining->SetCaption(Q(FormatPlayTime(WholeSeconds(left))));
-  if (state == 0) {
-    w.lblPlayStatus->hide();
-    w.lblPlayStatus->SetCaption("");
-  } else if (state == 1) {
-    w.lblPlayStatus->show();
-    w.lblPlayStatus->SetCaption("Paused");
-  } else if (state == 2) {
-    w.lblPlayStatus->show();
-    w.lblPlayStatus->SetCaption("Playing");
-  }
+  ShowPlayStatus(w, playState);
+}
 
-  if (state == 2 && s.gPlayerLoopState == playback::LoopState::Idle) {
-    QPointer<frmPlaylist> alive(&w);
-    playback::LoopEnd end = playback::LoopEnd::Stopped;
-    try {
-      playback::Driver driver(mp, s.gPlayerLoopState, kPollCadence, platform::WaitEvents,
-                              [&] { return !alive || w.Unloaded() || host.Exiting(); });
-      while (driver.NextPass()) {
-        const double at = driver.Position();
-        w.pbrPlayFile->SetValue(at);
-        w.pbrPlaylist->SetValue(at + s.gPrevTracksSeconds);
-        ShowElapsed(w, at);
-      }
-      end = driver.End();
-    } catch (const platform::VbError& failure) {
-      if (failure.number() != platform::errUnspecified || !alive) return;
-      // The backend gave up on the track as it played: told as a track that cannot be played
-      // is, and the list stops there, as after a stop.
-      ShowInvalidDuration(w);
-      if (!alive) return;
-      end = playback::LoopEnd::Stopped;
-      ShowListEditable(w, true);
-      w.lblPlayStatus->hide();
-      w.lblPlayStatus->SetCaption("");
-    } catch (const std::exception&) {
-      return;  // the command ends here: no reset of the labels, no continuation
+bool PlaylistEditor::PollWhilePlaying(frmPlaylist& w) {
+  PlaylistState& s = state;
+  MediaPlayer& mp = *w.mpPlaylist;
+  QPointer<frmPlaylist> alive(&w);
+  playback::LoopEnd end = playback::LoopEnd::Stopped;
+  try {
+    playback::Driver driver(mp, s.gPlayerLoopState, kPollCadence, platform::WaitEvents,
+                            [&] { return !alive || w.Unloaded() || host.Exiting(); });
+    while (driver.NextPass()) {
+      const double at = driver.Position();
+      w.pbrPlayFile->SetValue(at);
+      w.pbrPlaylist->SetValue(at + s.gPrevTracksSeconds);
+      ShowElapsed(w, at);
     }
-    if (!alive) return;
-    if (end == playback::LoopEnd::TrackEnded) {
-      s.gTrackEnded = true;
-    } else {
-      w.lblTrackTime->SetCaption(kInvalidTrackTime);
-      w.lblTimeRemaining->SetCaption(
-          Q(FormatPlayTime(WholeSeconds(static_cast<double>(s.gTotalSeconds) - s.gPrevTracksSeconds))));
-      w.pbrPlaylist->SetValue(s.gPrevTracksSeconds);
-      s.gTrackEnded = false;
-    }
-    // Exit came while this loop ran: the window goes now, whichever handler started playing.
-    if (s.gExitPending) {
-      s.gExitPending = false;
-      s.gTrackEnded = false;
-      w.Unload();
-    }
+    end = driver.End();
+  } catch (const platform::VbError& failure) {
+    if (failure.number() != platform::errUnspecified || !alive) return false;
+    // The backend gave up on the track as it played: told as a track that cannot be played
+    // is, and the list stops there, as after a stop.
+    ShowInvalidDuration(w);
+    if (!alive) return false;
+    end = playback::LoopEnd::Stopped;
+    ShowListEditable(w, true);
+    ShowPlayStatus(w, 0);
+  } catch (const std::exception&) {
+    return false;  // the command ends here: no reset of the labels, no continuation
   }
-  w.pbrPlayFile->SetValue(0);
+  if (!alive) return false;
+  if (end == playback::LoopEnd::TrackEnded) {
+    s.gTrackEnded = true;
+  } else {
+    w.lblTrackTime->SetCaption(kInvalidTrackTime);
+    w.lblTimeRemaining->SetCaption(
+        Q(FormatPlayTime(WholeSeconds(static_cast<double>(s.gTotalSeconds) - s.gPrevTracksSeconds))));
+    w.pbrPlaylist->SetValue(s.gPrevTracksSeconds);
+    s.gTrackEnded = false;
+  }
+  // Exit came while this loop ran: the window goes now, whichever handler started playing.
+  if (s.gExitPending) {
+    s.gExitPending = false;
+    s.gTrackEnded = false;
+    w.Unload();
+  }
+  return true;
 }
 
 void PlaylistEditor::RunPlayerCommand() {

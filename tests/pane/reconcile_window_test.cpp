@@ -16,17 +16,16 @@
 #include "inventory/abbreviatepath.h"
 #include "pane/frmReconcileDB.h"
 #include "inventory/reconcile.h"
-#include "mainwindow/frmLauncher.h"
 #include "support/window_steps.h"
 #include "platform/core/codepage.h"
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
 #include "platform/core/textrecords.h"
 #include "platform/qt/grid.h"
-#include "support/app_fixture.h"
+#include "pane/pane_fixture.h"
 #include "support/link_kinds.h"
 
-using testing_support::AppFixture;
+using testing_support::PaneFixture;
 
 namespace {
 
@@ -41,11 +40,12 @@ struct Note {
   std::string size = " 100";
 };
 
-class ReconcileWindowTest : public AppFixture {
+class ReconcileWindowTest : public PaneFixture {
  protected:
   void SetUp() override {
     WriteDefaultSettings();
-    window = OpenMainWindow();  // builds the first inventory, without notes yet
+    state.launcher.gOpenFilter = "Audio Files|*.wav;*.mp3|";
+    OpenPane();  // builds the first inventory, without notes yet
   }
   void TearDown() override { platform::InjectWriteFailureAfter(-1); }
 
@@ -131,8 +131,6 @@ class ReconcileWindowTest : public AppFixture {
     EXPECT_EQ(w.btnDeleteRecord->isEnabled(), del);
     EXPECT_EQ(w.btnBrowse->isEnabled(), browse);
   }
-
-  std::unique_ptr<frmLauncher> window;
 };
 
 // ---- opening
