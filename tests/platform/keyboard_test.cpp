@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScrollArea>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -101,6 +102,8 @@ struct ShownText {
   QString text;
   bool fits = true;
   bool onScreen = false;
+  bool scrolls = false;
+  bool buttonsOnScreen = false;
 };
 
 ShownText ShowBox(const std::string& text, int style) {
@@ -117,7 +120,16 @@ ShownText ShowBox(const std::string& text, int style) {
     for (const QString& line : shown.text.split('\n')) {
       if (metrics.horizontalAdvance(line) > label->contentsRect().width()) shown.fits = false;
     }
-    shown.onScreen = box.screen()->availableGeometry().contains(box.frameGeometry());
+    const QRect room = box.screen()->availableGeometry();
+    shown.onScreen = room.contains(box.frameGeometry());
+    shown.scrolls = qobject_cast<QScrollArea*>(label->parentWidget()->parentWidget()) != nullptr;
+    shown.buttonsOnScreen = true;
+    for (const QAbstractButton* b : box.buttons()) {
+      const QRect at(b->mapToGlobal(QPoint(0, 0)), b->size());
+      if (!b->isVisible() || !room.contains(at) || !box.rect().contains(QRect(b->mapTo(&box, QPoint(0, 0)), b->size()))) {
+        shown.buttonsOnScreen = false;
+      }
+    }
     box.buttons().front()->click();
   });
   boxes.Show(text, style, "Title");
@@ -151,6 +163,39 @@ TEST(QtMessageBoxesTest, EveryLineFitsTheTextColumnBesideAnyIconAndButtons) {
     EXPECT_TRUE(shown.fits) << shown.text.toStdString();
     EXPECT_TRUE(shown.onScreen);
   }
+}
+
+// The program's hard line breaks are the box's: a box is as wide as its longest line where the
+// screen holds it, so that no line breaks again between them (the re-scan question).
+TEST(QtMessageBoxesTest, EachHardLineShowsWholeOnALineOfItsOwn) {
+  const std::string br = std::string(vbLf) + std::string(vbCr), q = "\"";
+  const std::string text =
+      "The database search option " + q + "Embedded Info" + q + " has been newly selected. This will require" + br +
+      "re-scanning your system inventory to include the embedded info from all your audio files." + br + br +
+      "Depending on the number of files in your inventory and the speed of your system," + br +
+      "this re-scan could take a few minutes to complete." + br + br + "Do you wish to continue?";
+  const ShownText shown = ShowBox(text, vbYesNo | vbExclamation | vbDefaultButton2);
+  EXPECT_EQ(shown.text.split('\n'),
+            QStringList({"The database search option \"Embedded Info\" has been newly selected. This will require",
+                         "re-scanning your system inventory to include the embedded info from all your audio files.", "",
+                         "Depending on the number of files in your inventory and the speed of your system,",
+                         "this re-scan could take a few minutes to complete.", "", "Do you wish to continue?"}));
+  EXPECT_TRUE(shown.fits);
+  EXPECT_TRUE(shown.onScreen);
+  EXPECT_FALSE(shown.scrolls);
+}
+
+// A text taller than the screen: the box keeps to the screen with its buttons, and the text
+// scrolls.
+TEST(QtMessageBoxesTest, ATextTallerThanTheScreenScrollsInsideABoxOnTheScreen) {
+  std::string text;
+  for (int i = 1; i <= 120; ++i) text += "Entry " + std::to_string(i) + " was not taken." + std::string(vbLf) + std::string(vbCr);
+  const ShownText shown = ShowBox(text + "Tolvan uses only the drives given correctly.", vbOKOnly | vbExclamation);
+  EXPECT_EQ(shown.text.count('\n'), 120);
+  EXPECT_TRUE(shown.fits);
+  EXPECT_TRUE(shown.onScreen);
+  EXPECT_TRUE(shown.scrolls);
+  EXPECT_TRUE(shown.buttonsOnScreen);
 }
 
 // --- Return on a button ------------------------------------------------------------------------

@@ -5,6 +5,8 @@
 #include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
 #include <QScreen>
 #include <QTextLayout>
 
@@ -14,6 +16,7 @@
 #include "platform/qt/eventpump.h"
 #include "platform/qt/modal.h"
 #include "platform/qt/popupwindow.h"
+#include "platform/qt/screenfit.h"
 
 namespace platform {
 namespace {
@@ -67,14 +70,84 @@ int BesideText(QMessageBox& box, QLabel* label) {
   label->setText(QString(80, QLatin1Char('x')));
   layout->invalidate();
   const int beside = layout->totalMinimumSize().width() - label->minimumSizeHint().width();
-  label->setWordWrap(true);
   return std::max(0, beside);
 }
+
+// A message box as wide as its text's longest line and no larger than the area its screen
+// leaves to windows: a line wider than that area is broken, between words where it can be; a
+// text taller than that area scrolls. The text comes broken already, and the box keeps to that
+// size whenever the message box would size itself anew (it would break lines at half the
+// screen, raggedly between the program's own breaks).
+class FittedMessageBox : public QMessageBox {
+ public:
+  explicit FittedMessageBox(QWidget* parent) : QMessageBox(parent) {
+    label_ = findChild<QLabel*>("qt_msgbox_label");
+  }
+
+  void SetFittedText(const QString& text) {
+    const QRect room = Room();
+    const int width = room.width() - BesideText(*this, label_);
+    setText(WrapToWidth(text, label_ ? label_->font() : font(), std::max(1, width)));
+    if (label_) label_->setWordWrap(false);
+  }
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);
+    Fit();
+  }
+  bool event(QEvent* event) override {
+    const bool handled = QMessageBox::event(event);
+    if (event->type() == QEvent::LayoutRequest && isVisible()) Fit();
+    return handled;
+  }
+
+ private:
+  // The area the box may take, its frame left out.
+  QRect Room() const {
+    const QScreen* s = screen();
+    const QRect available = s ? s->availableGeometry() : QRect(0, 0, 1000, 800);
+    return available.marginsRemoved(WindowFrame(*this));
+  }
+
+  void Fit() {
+    if (fitting_ || !label_ || !layout()) return;
+    fitting_ = true;
+    label_->setWordWrap(false);
+    const QSize text = label_->sizeHint();
+    label_->setMinimumSize(text);
+    layout()->activate();
+    QSize want = layout()->totalMinimumSize();
+    const QSize most = Room().size();
+    if (want.height() > most.height()) {
+      if (!scroll_) {
+        scroll_ = new QScrollArea(this);
+        scroll_->setFrameShape(QFrame::NoFrame);
+        scroll_->setWidgetResizable(false);
+        layout()->replaceWidget(label_, scroll_);
+        scroll_->setWidget(label_);
+      }
+      label_->resize(text);
+      const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+      scroll_->setFixedSize(text.width() + bar, std::max(1, most.height() - (want.height() - text.height())));
+      layout()->activate();
+      want = layout()->totalMinimumSize();
+    }
+    want = want.boundedTo(most);
+    if (size() != want || minimumSize() != want || maximumSize() != want) setFixedSize(want);
+    QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+    fitting_ = false;
+  }
+
+  QLabel* label_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
+  bool fitting_ = false;
+};
 
 }  // namespace
 
 int QtMessageBoxes::Show(std::string_view text, int style, std::string_view title) {
-  QMessageBox box(DialogParent());
+  FittedMessageBox box(DialogParent());
   box.setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
   switch (style & 0x70) {
     case vbCritical: box.setIcon(QMessageBox::Critical); break;
@@ -83,12 +156,7 @@ int QtMessageBoxes::Show(std::string_view text, int style, std::string_view titl
     case vbInformation: box.setIcon(QMessageBox::Information); break;
     default: box.setIcon(QMessageBox::NoIcon); break;
   }
-  // As wide as the box lets its text grow before it wraps words itself (half the screen, at
-  // most 500 pixels, icon and margins included): a longer line stays whole on the screen.
-  auto* label = box.findChild<QLabel*>("qt_msgbox_label");
-  const QScreen* screen = box.screen();
-  const int room = std::min(500, (screen ? screen->availableGeometry().width() : 1000) / 2) - BesideText(box, label);
-  box.setText(WrapToWidth(DisplayText(text), label ? label->font() : box.font(), room));
+  box.SetFittedText(DisplayText(text));
   struct Choice {
     QMessageBox::StandardButton button;
     int answer;
@@ -112,6 +180,7 @@ int QtMessageBoxes::Show(std::string_view text, int style, std::string_view titl
   // The box answers the user, not a busy pointer left by the work around it.
   int pointer = ScreenPointer();
   SetScreenPointer(0);
+  KeepOnScreen(box);
   RunModal(box);
   SetScreenPointer(pointer);
   QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());

@@ -214,6 +214,8 @@ void KeepOnScreen(QWidget& window) {
   if (!FitterOf(window)) new ScreenFitter(window, false);
 }
 
+QMargins WindowFrame(const QWidget& window) { return FrameOf(window); }
+
 QWidget* ControlsOf(QWidget& window) {
   ScreenFitter* fitter = FitterOf(window);
   return fitter ? fitter->Controls() : &window;

@@ -35,6 +35,9 @@ QWidget* FitOnScreen(QWidget& window);
 // A window that lays out its own controls for the size it has: each time it is shown it
 // shrinks where its screen is smaller (never below its minimum size) and lies wholly on it.
 void KeepOnScreen(QWidget& window);
+// What the window manager puts around `window`; before it has framed it, what it put around
+// another of the program's framed windows (none without one).
+QMargins WindowFrame(const QWidget& window);
 // The widget that holds a window's controls: the scrolled one of a window given to
 // FitOnScreen, else the window itself.
 QWidget* ControlsOf(QWidget& window);
