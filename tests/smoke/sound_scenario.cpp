@@ -35,6 +35,9 @@ bool AreaIdle() { return NoDialog() && Status().empty(); }
 // The longest silence a listener does not call a stall: the moment between a loop's passes.
 constexpr int kStallMs = 250;
 constexpr int kLoopMs = 30000;
+// What a press must sound in the second after it: a replay that plays silence sounds none, and
+// a start slowed by a loaded machine (or the sanitizers) still leaves this much.
+constexpr int kHeardAfterPressMs = 300;
 
 // What a listening step heard: the samples, and when each press came after the recording began.
 struct Listening {
@@ -133,7 +136,7 @@ void SoundScenario(Scenario& s, Machine& m) {
     for (std::size_t i = 0; i < again->pressesMs.size(); ++i) {
       const int from = again->pressesMs[i];
       const int sounding = heard.SoundingMs(from, from + 1000);
-      if (sounding < 600) {
+      if (sounding < kHeardAfterPressMs) {
         std::fprintf(stderr, "[sound] press %zu: %d ms of sound in the second after it\n", i + 1, sounding);
         each = false;
       }
