@@ -6,7 +6,8 @@
 class TreeArea;
 
 // The groups tree's popup: five label items acting on the tree's selected node. Modeless; it
-// ends at its first loss of the focus while none of the tree dialogs is showing.
+// ends at its first loss of the focus while none of the tree dialogs is showing, and so at
+// Escape and at a function key, which then acts in the main window (PopupWindow).
 class frmTvwPopUp : public platform::PopupWindow {
   Q_OBJECT
  public:

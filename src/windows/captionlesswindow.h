@@ -2,13 +2,16 @@
 
 #include <QWidget>
 
+#include "platform/qt/popupwindow.h"
+
 class QPainter;
 
 // A window of the skin without a caption bar: the skin's colours and frame, a fixed size (on
 // a smaller screen, as much as the screen holds, scrolled), moved by dragging its own
 // background, closed only when the window allows it (never by the window manager's close while
-// it does not), and the function keys seen before the focused control does.
-class CaptionlessWindow : public QWidget {
+// it does not), and the function keys seen before the focused control does, also those pressed
+// in a popup of the window.
+class CaptionlessWindow : public QWidget, public platform::PopupOwner {
   Q_OBJECT
  public:
   // How often a press has started moving the window (a test can see it offscreen).
@@ -23,7 +26,8 @@ class CaptionlessWindow : public QWidget {
   // Fits the window on its screen (platform::FitOnScreen); a window calls it once it has made
   // its controls. The skin is painted under the controls, and scrolls with them.
   void FitOnScreen();
-  // F1 to F12 (key codes 112 to 123) while this window is active; `handled` swallows the key.
+  // F1 to F12 (key codes 112 to 123) while this window is active, or pressed in a popup of it
+  // (which has ended); `handled` swallows the key.
   virtual void FunctionKeyDown(int KeyCode, int Shift, bool& handled) = 0;
   // Whether a press on `hit` (null: the bare window) moves the window.
   virtual bool DragsFrom(const QWidget* hit) const { return hit == nullptr; }
@@ -31,6 +35,8 @@ class CaptionlessWindow : public QWidget {
   virtual bool MayClose() const = 0;
   // What the window draws on its skin inside the frame, in the window's designed size.
   virtual void PaintSkin(QPainter&) {}
+  // A function key pressed in a popup of this window: FunctionKeyDown.
+  void PopupFunctionKey(int KeyCode, int Shift, bool& handled) final { FunctionKeyDown(KeyCode, Shift, handled); }
   // The window follows the pointer, now at `pointer` on the screen, until `button` is released.
   void StartWindowDrag(Qt::MouseButton button, QPoint pointer);
 

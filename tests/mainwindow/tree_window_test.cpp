@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QTest>
 #include <QUrl>
 
@@ -14,6 +16,7 @@
 #include "mainwindow/frmAddFile.h"
 #include "platform/core/fileurl.h"
 #include "mainwindow/frmAddGroup.h"
+#include "mainwindow/frmEditTapdeck.h"
 #include "mainwindow/frmLauncher.h"
 #include "mainwindow/frmTvwPopUp.h"
 #include "mainwindow/launcher.h"
@@ -25,6 +28,7 @@
 #include "support/tree_access.h"
 #include "support/player_access.h"
 #include "support/launcher_access.h"
+#include "support/preset_editor_access.h"
 
 using testing_support::AppFixture;
 using testing_support::OnModal;
@@ -120,6 +124,85 @@ INSTANTIATE_TEST_SUITE_P(Table, PopupItems,
                          ::testing::Values(PopupCase{"Groups", false, true, false, false, false},
                                            PopupCase{"Live", true, true, false, true, true},
                                            PopupCase{"Intro", false, false, true, false, true}));
+
+// The popup at the keyboard, as every menu of the desktop: it has the keyboard once open.
+class TreePopupKeys : public TreeWindow {
+ protected:
+  void SetUp() override {
+    TreeWindow::SetUp();
+    window->show();
+    ASSERT_TRUE(KeyboardIn(window.get()));
+    TreeOf(*window).Focus();
+    popup = RightClick(Node("Rock"));
+    ASSERT_FALSE(popup.isNull());
+    ASSERT_TRUE(KeyboardIn(popup.data()));
+  }
+  static bool KeyboardIn(QWidget* w) {
+    return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, 3000);
+  }
+  // The popup ended as a click elsewhere ends it: unloaded, its node no longer navy.
+  bool PopupEnded() {
+    const TreeNode* rock = Node("Rock");
+    return (popup.isNull() || popup->unloaded()) && rock->backColor == kWhite && rock->foreColor == 0u;
+  }
+  QWidget* TreeWidget() { return TreeTestAccess::Groups(TreeOf(*window)); }
+
+  QPointer<frmTvwPopUp> popup;
+};
+
+TEST_F(TreePopupKeys, EscapeEndsItAsAClickElsewhereAndTheTreeHasTheKeyboardAgain) {
+  QTest::keyClick(popup.data(), Qt::Key_Escape);
+  EXPECT_TRUE(PopupEnded());
+  EXPECT_EQ(Tree().Selected(), Node("Rock"));
+  EXPECT_EQ(Tree().Count(), 8);
+  EXPECT_EQ(GroupsDat(), kGroups);
+  EXPECT_TRUE(boxes.shown().empty());
+  EXPECT_TRUE(KeyboardIn(window.get()));
+  EXPECT_EQ(QApplication::focusWidget(), TreeWidget());
+}
+
+TEST_F(TreePopupKeys, F1EndsItThenPlaysPresetOne) {
+  player.SetDuration("C:\\Music\\song.wav", 1);
+  state.io.presets.gPresetCaptions[0] = "Song";
+  state.io.presets.gPresetPaths[0] = "C:\\Music\\song.wav";
+  BankOf(*window).RefreshPresetButtons();
+  bool endedBeforePlaying = false;
+  testing_support::Steps toTheEnd(5, [&] {
+    if (player.Loads("C:\\Music\\song.wav") == 1 && !endedBeforePlaying) endedBeforePlaying = PopupEnded();
+    player.Advance(1);
+    return false;
+  }, [this] { PlayerOf(*window).btnStop_Click(); }, 3000);
+  QTest::keyClick(popup.data(), Qt::Key_F1);
+  EXPECT_EQ(player.Loads("C:\\Music\\song.wav"), 1);
+  EXPECT_TRUE(endedBeforePlaying) << "the popup ends before the preset plays";
+  EXPECT_TRUE(PopupEnded());
+  EXPECT_EQ(GroupsDat(), kGroups);
+  EXPECT_TRUE(KeyboardIn(window.get()));
+}
+
+TEST_F(TreePopupKeys, F11EndsItThenOpensTheAllPresetsEditor) {
+  bool endedFirst = false;
+  auto editor = OnModal<frmEditTapdeck>([&](frmEditTapdeck& form) {
+    endedFirst = PopupEnded() && (popup.isNull() || !popup->isVisible());
+    EditorButtons(form).btnCancel->click();
+  });
+  QTest::keyClick(popup.data(), Qt::Key_F11);
+  EXPECT_TRUE(editor.done());
+  EXPECT_TRUE(endedFirst) << "the popup is gone before the editor opens";
+  EXPECT_TRUE(PopupEnded());
+  EXPECT_EQ(GroupsDat(), kGroups);
+}
+
+// A key the main window has no use for ends the popup all the same, as a click on its bare
+// background does, and does nothing else.
+TEST_F(TreePopupKeys, AFunctionKeyTheWindowHasNoUseForEndsItAndDoesNothing) {
+  QTest::keyClick(popup.data(), Qt::Key_F11, Qt::ShiftModifier);
+  EXPECT_TRUE(PopupEnded());
+  EXPECT_TRUE(boxes.shown().empty());
+  EXPECT_EQ(player.Loads("C:\\Music\\song.wav"), 0);
+  EXPECT_EQ(GroupsDat(), kGroups);
+  EXPECT_TRUE(KeyboardIn(window.get()));
+}
 
 TEST_F(TreeWindow, ARightPressOverEmptySpaceOpensNoPopup) {
   TreeOf(*window).tvwGroups_MouseDown(2, 0, 100 * 15, 280 * 15);

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <vector>
 
 #include "platform/qt/popupwindow.h"
 
@@ -42,6 +43,23 @@ void DialogOver(QWidget* popup) {
   loop.exec();
 }
 
+// A window that takes the function keys of its popups; it notes each key, and whether the
+// popup had ended when the key came.
+class KeyOwner : public QWidget, public platform::PopupOwner {
+ public:
+  struct Key {
+    int code, shift;
+    bool popupEnded;
+  };
+  std::vector<Key> keys;
+  QPointer<TestPopup> popup;
+
+  void PopupFunctionKey(int KeyCode, int Shift, bool& handled) override {
+    keys.push_back({KeyCode, Shift, popup.isNull() || popup->Unloaded()});
+    handled = KeyCode != 123;  // F12 is of no use to this owner
+  }
+};
+
 class PopupWindowTest : public ::testing::Test {
  protected:
   PopupWindowTest() {
@@ -49,10 +67,17 @@ class PopupWindowTest : public ::testing::Test {
     owner.show();
     popup = new TestPopup(&owner);
     popup->show();
+    owner.popup = popup;
   }
   ~PopupWindowTest() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-  QWidget owner;
+  // The popup has the keyboard, as after its opening.
+  void PopupActive() {
+    popup->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(popup.data()));
+  }
+
+  KeyOwner owner;
   QPointer<TestPopup> popup;
 };
 
@@ -101,6 +126,83 @@ TEST_F(PopupWindowTest, DialogsOpenOverThePopupsOwnerNeverOverThePopup) {
   owner.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
   EXPECT_EQ(platform::DialogParent(), &owner);
+}
+
+TEST_F(PopupWindowTest, EscapeEndsThePopupAsALossOfTheFocusAndTheOwnerHasTheKeyboard) {
+  PopupActive();
+  QTest::keyClick(popup.data(), Qt::Key_Escape);
+  ASSERT_FALSE(popup.isNull());
+  EXPECT_EQ(popup->lostFocus, 1);
+  EXPECT_TRUE(popup->Unloaded());
+  EXPECT_FALSE(popup->isVisible());
+  EXPECT_TRUE(owner.keys.empty());
+  // The wait frees the popup too.
+  EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &owner; }, 2000));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(popup.isNull());
+}
+
+TEST_F(PopupWindowTest, OtherKeysLeaveThePopupOpen) {
+  PopupActive();
+  for (Qt::Key key : {Qt::Key_A, Qt::Key_Return, Qt::Key_Down, Qt::Key_Space}) QTest::keyClick(popup.data(), key);
+  EXPECT_EQ(popup->lostFocus, 0);
+  EXPECT_FALSE(popup->Unloaded());
+  EXPECT_TRUE(popup->isVisible());
+  EXPECT_TRUE(owner.keys.empty());
+}
+
+struct FunctionKeyCase {
+  const char* what;
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+  int code, shift;
+};
+
+void PrintTo(const FunctionKeyCase& c, std::ostream* os) { *os << c.what; }
+
+class PopupFunctionKeys : public PopupWindowTest, public ::testing::WithParamInterface<FunctionKeyCase> {};
+
+TEST_P(PopupFunctionKeys, EndThePopupThenGoToTheOwner) {
+  const FunctionKeyCase& c = GetParam();
+  PopupActive();
+  QTest::keyClick(popup.data(), c.key, c.modifiers);
+  ASSERT_EQ(owner.keys.size(), 1u);
+  EXPECT_EQ(owner.keys[0].code, c.code);
+  EXPECT_EQ(owner.keys[0].shift, c.shift);
+  EXPECT_TRUE(owner.keys[0].popupEnded) << "the popup ends before the key acts";
+  ASSERT_FALSE(popup.isNull());
+  EXPECT_EQ(popup->lostFocus, 1);
+  EXPECT_TRUE(popup->Unloaded());
+  EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &owner; }, 2000));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PopupFunctionKeys,
+    ::testing::Values(FunctionKeyCase{"F1", Qt::Key_F1, Qt::NoModifier, 112, 0},
+                      FunctionKeyCase{"Shift_F3", Qt::Key_F3, Qt::ShiftModifier, 114, 1},
+                      FunctionKeyCase{"Ctrl_F5", Qt::Key_F5, Qt::ControlModifier, 116, 2},
+                      FunctionKeyCase{"F11", Qt::Key_F11, Qt::NoModifier, 122, 0},
+                      // The owner has no use for it, and the popup has ended all the same, as at
+                      // a click on the owner's bare background.
+                      FunctionKeyCase{"F12_unused", Qt::Key_F12, Qt::NoModifier, 123, 0}));
+
+TEST(PopupWindowAlone, AFunctionKeyIsNotThePopupsWhenItsOwnerTakesNone) {
+  QWidget owner;
+  owner.resize(300, 200);
+  owner.show();
+  QPointer<TestPopup> popup = new TestPopup(&owner);
+  popup->show();
+  popup->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(popup.data()));
+  QTest::keyClick(popup.data(), Qt::Key_F1);
+  EXPECT_EQ(popup->lostFocus, 0);
+  EXPECT_TRUE(popup->isVisible());
+  // Escape ends it all the same.
+  QTest::keyClick(popup.data(), Qt::Key_Escape);
+  EXPECT_EQ(popup->lostFocus, 1);
+  EXPECT_TRUE(QTest::qWaitFor([&owner] { return QApplication::activeWindow() == &owner; }, 2000));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(popup.isNull());
 }
 
 // A popup 80 x 110 opened by a click at `pointer`, wanted by its opener at `wanted`, on a

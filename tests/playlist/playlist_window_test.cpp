@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QPointer>
 #include <QStyle>
 #include <QTest>
 
@@ -838,6 +839,88 @@ INSTANTIATE_TEST_SUITE_P(
                       PopupCase{"ValidRow", false, 0, false, true, true, true, false, true, "Replace"},
                       PopupCase{"InvalidRowCopied", false, 1, true, false, true, false, true, true, "Replace"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The popup at the keyboard, as every menu of the desktop: it has the keyboard once open.
+class TrackPopupKeys : public PlaylistTest {
+ protected:
+  void SetUp() override {
+    WriteList(kJazz, {kA, kB});
+    frmPlaylist& w = Open();
+    window = &w;
+    w.show();
+    ASSERT_TRUE(KeyboardIn(&w));
+    Ui(w).grdListDetail->setFocus();
+    gridFocus = QApplication::focusWidget();
+    ASSERT_TRUE(gridFocus == Ui(w).grdListDetail || Ui(w).grdListDetail->isAncestorOf(gridFocus));
+    State(MainPlaylist()).gTargetRow = 1;
+    State(MainPlaylist()).gTrackClipboard = kD;
+    w.ShowTrackPopup(0, 0);
+    popup = w.Popup();
+    ASSERT_FALSE(popup.isNull());
+    ASSERT_TRUE(KeyboardIn(popup.data()));
+  }
+  static bool KeyboardIn(QWidget* w) {
+    return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, 3000);
+  }
+  bool PopupEnded() const { return popup.isNull() || (popup->Unloaded() && !popup->isVisible()); }
+  // Nothing of the playlist changed, nothing asked or shown.
+  void NothingElseChanged() {
+    EXPECT_EQ(Column(4), (std::vector<std::string>{kA, kB}));
+    EXPECT_FALSE(window->HasUnsavedEdit());
+    EXPECT_EQ(State(MainPlaylist()).gTrackClipboard, kD);
+    EXPECT_TRUE(boxes.shown().empty());
+  }
+
+  frmPlaylist* window = nullptr;
+  QWidget* gridFocus = nullptr;  // the track grid's widget that takes the keyboard
+  QPointer<frmPlaylistPopup> popup;
+};
+
+TEST_F(TrackPopupKeys, EscapeEndsItAsALossOfTheFocusAndTheGridHasTheKeyboardAgain) {
+  QTest::keyClick(popup.data(), Qt::Key_Escape);
+  EXPECT_TRUE(PopupEnded());
+  NothingElseChanged();
+  EXPECT_TRUE(KeyboardIn(window));
+  EXPECT_EQ(QApplication::focusWidget(), gridFocus);
+}
+
+// The playlist window's function keys are the main window's (Form_KeyDown): F1 plays preset 1
+// on the main window's player, once the popup has ended.
+TEST_F(TrackPopupKeys, F1EndsItThenPlaysPresetOne) {
+  player.SetDuration(kC, 1);
+  state.io.presets.gPresetCaptions[0] = "C";
+  state.io.presets.gPresetPaths[0] = kC;
+  BankOf(*main).RefreshPresetButtons();
+  bool endedBeforePlaying = false;
+  Steps toTheEnd(5, [&] {
+    if (player.Loads(kC) == 1 && !endedBeforePlaying) endedBeforePlaying = PopupEnded();
+    player.Advance(1);
+    return false;
+  }, [this] { PlayerOf(*main).btnStop_Click(); }, 3000);
+  QTest::keyClick(popup.data(), Qt::Key_F1);
+  EXPECT_EQ(player.Loads(kC), 1);
+  EXPECT_TRUE(endedBeforePlaying) << "the popup ends before the preset plays";
+  EXPECT_TRUE(PopupEnded());
+  NothingElseChanged();
+}
+
+TEST_F(TrackPopupKeys, F12EndsItThenPrintsTheKeySheet) {
+  QTest::keyClick(popup.data(), Qt::Key_F12);
+  EXPECT_TRUE(PopupEnded());
+  EXPECT_NE(std::find(printer.calls().begin(), printer.calls().end(), "EndDoc"), printer.calls().end());
+  NothingElseChanged();
+  EXPECT_TRUE(KeyboardIn(window));
+}
+
+// Ctrl and a function key: of no use to the windows, it ends the popup all the same, as a
+// click on the window's bare skin does.
+TEST_F(TrackPopupKeys, AFunctionKeyOfNoUseEndsItAndDoesNothing) {
+  QTest::keyClick(popup.data(), Qt::Key_F12, Qt::ControlModifier);
+  EXPECT_TRUE(PopupEnded());
+  EXPECT_TRUE(printer.calls().empty());
+  NothingElseChanged();
+  EXPECT_TRUE(KeyboardIn(window));
+}
 
 TEST_F(PlaylistTest, CopyThenPasteIntoAnotherPlaylistInsertsTheCopiedPath) {
   WriteList(kJazz, {kA, kB});

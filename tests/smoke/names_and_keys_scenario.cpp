@@ -1,7 +1,7 @@
 // A file whose name is not UTF-8, dragged out of the database pane as a user drags it, onto a
 // preset button, a group of the tree and the playlist's track grid: each takes the file
 // itself. And the function keys after the playlist editor's messages and its Exit, with no
-// window manager to hand the keyboard back.
+// window manager to hand the keyboard back, and with its track popup open.
 #include <QApplication>
 
 #include "main/startup.h"
@@ -134,6 +134,15 @@ void PlaylistKeyboardScenario(Scenario& s, Machine& m) {
   f1Plays("the editor's Exit");
 
   OpenPlaylistEditor(s);
+  // A function key with the track popup open is the main window's too: the popup ends first.
+  s.Step("right-click the last track", [] { Click(GridCellPoint(*Ui(Editor()).grdListDetail, 3, 1), 3); },
+         [] { return Editor().Popup() && QApplication::activeWindow() == Editor().Popup(); });
+  s.Step("press F1 with the popup open", [] { Keys("F1"); }, [] {
+    return (!Editor().Popup() || Editor().Popup()->Unloaded()) && Status() == "Playing";
+  });
+  s.WaitFor("the tone ends, the area resets", AreaIdle);
+  s.Check("the playlist is as it was",
+          [] { return !Editor().HasUnsavedEdit() && Ui(Editor()).grdListDetail->Rows() == 4; });
   s.Step("right-click the last track", [] { Click(GridCellPoint(*Ui(Editor()).grdListDetail, 3, 1), 3); },
          [] { return Editor().Popup() && Editor().Popup()->isVisible(); });
   s.Step("click the popup's Delete", [] { Click(CentreOf(Ui(*Editor().Popup()).lblDeleteTrack)); },

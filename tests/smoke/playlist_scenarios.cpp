@@ -1,6 +1,7 @@
 // The playlist editor as a user works it: every item of the track popup on valid, invalid and
-// missing tracks with good and bad files, clicks on tracks whose files are gone (before and
-// after playing), a new list, Save, and both windows' Exit.
+// missing tracks with good and bad files, Escape with the popup open, clicks on tracks whose
+// files are gone (before and after playing), a new list, Save, and both windows' Exit.
+#include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -29,6 +30,8 @@ frmPlaylistPopup* Popup() { return EditorOrNull() ? EditorOrNull()->Popup() : nu
 bool PopupShown() { return Popup() && !Popup()->Unloaded() && Popup()->isVisible(); }
 bool PopupGone() { return !Popup() || Popup()->Unloaded(); }
 bool Settled() { return NoDialog() && PopupGone(); }
+// The open popup has the keyboard, as a menu of the desktop has once open.
+bool PopupHasKeyboard() { return PopupShown() && QApplication::activeWindow() == Popup(); }
 int Rows() { return Tracks().Rows(); }
 std::string Path(int row) { return Tracks().TextMatrix(row, 4); }
 bool Invalid(int row) { return Tracks().TextMatrix(row, 2) == kInvalidTrackTime; }
@@ -121,6 +124,15 @@ void PlaylistPopupScenario(Scenario& s, Machine& m) {
     return true;
   });
   s.Step("click the window's background", [] { Click(Editor().mapToGlobal(QPoint(600, 90))); }, Settled);
+  // Escape ends the popup as a click elsewhere does, the track grid having the keyboard again.
+  RightClickRow(s, 2, "gone.wav");
+  s.WaitFor("the popup has the keyboard", PopupHasKeyboard);
+  s.Step("press Escape", [] { Keys("Escape"); }, [] {
+    QWidget* focus = QApplication::focusWidget();
+    return Settled() && QApplication::activeWindow() == &Editor() && focus &&
+           (focus == &Tracks() || Tracks().isAncestorOf(focus));
+  });
+  s.Check("nothing changed", [=] { return Listed() == Paths{tone, noise, gone, lng} && !Editor().HasUnsavedEdit(); });
   RightClickRow(s, 2, "gone.wav");
   ThroughFileDialog(s, m, "Replace", &frmPlaylistPopupItems::lblReplaceTrack, "", Settled);
   RightClickRow(s, 2, "gone.wav");

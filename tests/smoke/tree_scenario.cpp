@@ -1,6 +1,8 @@
 // The groups tree as a user works it: a node dragged onto a collapsed group and moved there,
-// every item of its popup on each kind of node, each tree dialog's OK and Cancel, double clicks
-// on entries whose files are there and gone, a change while the data folder is away, and Exit.
+// every item of its popup on each kind of node, Escape and a function key with the popup open,
+// each tree dialog's OK and Cancel, double clicks on entries whose files are there and gone, a
+// change while the data folder is away, and Exit.
+#include <QApplication>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -76,6 +78,11 @@ bool NoNodeHighlighted() {
   return true;
 }
 bool Settled() { return NoDialog() && PopupGone() && NoNodeHighlighted(); }
+// The open popup has the keyboard, as a menu of the desktop has once open.
+bool PopupHasKeyboard() { return PopupShown() && QApplication::activeWindow() == Popup(); }
+// The main window has the keyboard, in its tree.
+bool TreeHasKeyboard() { return QApplication::activeWindow() == &Launcher() && Groups().hasFocus(); }
+std::string Status() { return PlayerUi(PlayerOf(Launcher())).lblPlayStatus->Caption().toStdString(); }
 // The texts of the tree's nodes, in the order they were added.
 std::vector<std::string> TreeTexts() {
   std::vector<std::string> texts;
@@ -118,6 +125,7 @@ void DragNode(Scenario& s, const std::string& dragged, const std::string& target
 }  // namespace
 
 void TreeScenario(Scenario& s, Machine& m) {
+  m.SetPreset(1, "Tone", "C:\\Music\\tone.wav");
   const std::string groupsAtStart = m.GroupsDat();
   s.WaitFor("the main window", [] { return MainWindowOrNull() && MainWindowOrNull()->isVisible() && NoDialog(); });
   s.Pause(300);
@@ -153,6 +161,21 @@ void TreeScenario(Scenario& s, Machine& m) {
   s.Step("click the main window's background", [] { Click(Launcher().mapToGlobal(QPoint(8, 200))); }, Settled);
   s.WaitFor("the root no longer navy on the screen",
             [] { return RowOnScreen("Groups") != platform::VbColorNumber("&H800000"); });
+  s.Check("groups.dat untouched", [&m, groupsAtStart] { return m.GroupsDat() == groupsAtStart; });
+
+  // At the keyboard the popup is a menu of the desktop: Escape ends it as a click elsewhere
+  // does, the tree having the keyboard again; F1 ends it and plays preset 1, as in the window.
+  RightClickNode(s, "Rock");
+  s.WaitFor("the popup has the keyboard", PopupHasKeyboard);
+  s.Step("press Escape", [] { Keys("Escape"); }, [] { return Settled() && TreeHasKeyboard(); });
+  s.Check("Rock is still the selected node", [] { return Groups().Nodes().Selected() == NodeNamed("Rock"); });
+  s.Check("nothing plays", [] { return Status().empty(); });
+  s.Check("groups.dat untouched", [&m, groupsAtStart] { return m.GroupsDat() == groupsAtStart; });
+  RightClickNode(s, "Rock");
+  s.WaitFor("the popup has the keyboard", PopupHasKeyboard);
+  s.Step("press F1 (preset 1, tone.wav)", [] { Keys("F1"); }, [] { return Settled() && Status() == "Playing"; });
+  s.WaitFor("the main window has the keyboard", [] { return QApplication::activeWindow() == &Launcher(); });
+  s.WaitFor("the tone ends, the player area resets", [] { return NoDialog() && Status().empty(); });
   s.Check("groups.dat untouched", [&m, groupsAtStart] { return m.GroupsDat() == groupsAtStart; });
 
   // Add Group under the root: Cancel, then OK.

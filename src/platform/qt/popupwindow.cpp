@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
 
@@ -107,6 +108,43 @@ void PopupWindow::LoseFocus() {
     return;
   }
   LostFocus();
+}
+
+void PopupWindow::Dismiss() {
+  if (unloaded_) return;
+  // The owner is asked for the keyboard before the popup goes, so that the focus passes to it
+  // and nowhere else; the popup ends now, not when the platform reports the change.
+  if (QWidget* owner = Owner()) owner->activateWindow();
+  LoseFocus();
+}
+
+bool PopupWindow::HandFunctionKeyToOwner(int KeyCode, int Shift) {
+  auto* owner = dynamic_cast<PopupOwner*>(Owner());
+  if (!owner || unloaded_ || handlersRunning_ > 0) return false;
+  // The popup ends first, as Dismiss ends it and as a click on its owner would: a key the owner
+  // has no use for ends it too. Held meanwhile as by a handler of its own, it is freed only once
+  // the key has acted, whatever event loops that runs.
+  const Handler acting(*this);
+  if (QWidget* window = Owner()) window->activateWindow();
+  LostFocus();
+  bool handled = false;
+  owner->PopupFunctionKey(KeyCode, Shift, handled);
+  return true;
+}
+
+void PopupWindow::keyPressEvent(QKeyEvent* e) {
+  const int key = e->key();
+  if (key == Qt::Key_Escape) {
+    e->accept();
+    Dismiss();
+    return;
+  }
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F12 &&
+      HandFunctionKeyToOwner(112 + (key - Qt::Key_F1), VbShift(e->modifiers()))) {
+    e->accept();
+    return;
+  }
+  QWidget::keyPressEvent(e);
 }
 
 bool PopupWindow::event(QEvent* e) {

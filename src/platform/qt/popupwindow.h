@@ -8,11 +8,24 @@ namespace platform {
 
 class Label;
 
+// A window that owns popups and takes the function keys pressed in them as its own.
+class PopupOwner {
+ public:
+  // F1 to F12 (key codes 112 to 123) pressed in a popup of this window, which has ended
+  // first; `handled` as for a key pressed in the window itself.
+  virtual void PopupFunctionKey(int KeyCode, int Shift, bool& handled) = 0;
+
+ protected:
+  ~PopupOwner() = default;
+};
+
 // A small borderless window of label items over its owner, shown modeless, that ends when it
 // loses the focus. A handler of its own can open a dialog, and the popup loses the focus to
 // it: while such a handler runs (with the dialogs it opens), a loss of the focus only hides the
 // popup, and its LostFocus runs once the handler has returned. Unloaded, the popup is hidden
 // for good and freed when none of its handlers is running any more, never under one of them.
+// At the keyboard it is a menu of the desktop: Escape dismisses it, and a function key
+// dismisses it and goes to its owner (a PopupOwner), as pressed there.
 class PopupWindow : public QWidget {
   Q_OBJECT
  public:
@@ -21,6 +34,12 @@ class PopupWindow : public QWidget {
   void Unload();
   // The popup has lost the focus (to another window, or the program moved it elsewhere).
   void LoseFocus();
+  // Ends the popup as its loss of the focus does, no item chosen and nothing else changed, and
+  // gives the keyboard back to its owner: Escape.
+  void Dismiss();
+  // A function key pressed in the popup: the popup is dismissed, then the key goes to the owner
+  // (PopupOwner::PopupFunctionKey). False, the popup left as it is, when the owner takes no keys.
+  bool HandFunctionKeyToOwner(int KeyCode, int Shift);
 
   // Hover: the background's MouseMove shows every item in the normal colours; an item's lights
   // it navy on white and the others normal (a disabled item counts as the background).
@@ -50,6 +69,9 @@ class PopupWindow : public QWidget {
   bool event(QEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
+  // Escape and the function keys (Dismiss, HandFunctionKeyToOwner); other keys are not the
+  // popup's.
+  void keyPressEvent(QKeyEvent* e) override;
 
   // An item: a label at `topTwips` (left 60, 225 high), in the normal colours. Its MouseMove
   // goes to Item_MouseMove and no further, so that the background's does not undo it.
@@ -60,6 +82,8 @@ class PopupWindow : public QWidget {
 
  private:
   void ShowNormal(Label* item);
+  // The window the popup belongs to (null: none).
+  QWidget* Owner() const { return parentWidget() ? parentWidget()->window() : nullptr; }
   std::vector<Label*> items_;
   int handlersRunning_ = 0;
   bool lostFocusWaiting_ = false;

@@ -26,7 +26,8 @@ struct frmPlaylistPopupItems {
 
 // The track grid's popup: Add / Insert, Replace (or New Track), Copy, Paste and Delete for
 // the row gTargetRow. Loaded fresh for every right click; closes after its command or when
-// it loses the focus.
+// it loses the focus, and so at Escape and at a function key, which then acts as pressed in the
+// playlist window (PopupWindow).
 class frmPlaylistPopup : public platform::PopupWindow, private frmPlaylistPopupItems {
   Q_OBJECT
   friend struct testing_support::PlaylistAccess;
