@@ -33,7 +33,13 @@ std::string Status() { return PlayerUi(PlayerOf(Launcher())).lblPlayStatus->Capt
 bool AreaIdle() { return NoDialog() && Status().empty(); }
 
 // The longest silence a listener does not call a stall: the moment between a loop's passes.
+// Under the sanitizers the program's way from one pass to the next takes three to four times
+// as long (270 to 340 ms measured, against 20 to 100 ms), which is not the sound path stalling.
+#ifdef TOLVAN_SANITIZED
+constexpr int kStallMs = 500;
+#else
 constexpr int kStallMs = 250;
+#endif
 constexpr int kLoopMs = 30000;
 // What a press must sound in the second after it: a replay that plays silence sounds none, and
 // a start slowed by a loaded machine (or the sanitizers) still leaves this much.
