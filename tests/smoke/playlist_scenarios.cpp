@@ -1,7 +1,6 @@
 // The playlist editor as a user works it: every item of the track popup on valid, invalid and
 // missing tracks with good and bad files, clicks on tracks whose files are gone (before and
 // after playing), a new list, Save, and both windows' Exit.
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 
