@@ -46,6 +46,14 @@ void PressOk(platform::FileDialog& dialog) {
                                                              : buttons->button(QDialogButtonBox::Save);
   QTest::mouseClick(ok, Qt::LeftButton);
 }
+platform::FileDialogRequest Request(bool save, const char* filter, const char* initDir, int flags) {
+  platform::FileDialogRequest r;
+  r.save = save;
+  r.filter = filter;
+  r.initDir = initDir;
+  r.flags = flags;
+  return r;
+}
 
 class QtFileDialogsTest : public ::testing::Test {
  protected:
@@ -64,14 +72,7 @@ class QtFileDialogsTest : public ::testing::Test {
   testing_support::TempDrives drives{"C"};
   testing_support::ScriptedMessageBoxes boxes;
   platform::QtFileDialogs dialogs;
-  platform::FileDialogRequest save = [] {
-    platform::FileDialogRequest r;
-    r.save = true;
-    r.filter = "M3U file (*.m3u)|*.m3u|";
-    r.initDir = "C:\\Lists\\";
-    r.flags = 1028;
-    return r;
-  }();
+  platform::FileDialogRequest save = Request(true, "M3U file (*.m3u)|*.m3u|", "C:\\Lists\\", 1028);
 };
 
 }  // namespace
@@ -146,13 +147,8 @@ class NotUtf8NamesTest : public QtFileDialogsTest {
                                }),
                  platform::VbError);
   }
-  platform::FileDialogRequest open = [] {
-    platform::FileDialogRequest r;
-    r.filter = "Audio files (all types)|*.wav; *.mp3|WAV files (*.wav)|*.wav|";
-    r.initDir = "C:\\Music\\";
-    r.flags = 4;
-    return r;
-  }();
+  platform::FileDialogRequest open =
+      Request(false, "Audio files (all types)|*.wav; *.mp3|WAV files (*.wav)|*.wav|", "C:\\Music\\", 4);
 };
 
 }  // namespace
@@ -177,6 +173,7 @@ TEST_F(NotUtf8NamesTest, TheFilterOfTheRequestsIndexIsInFrontAndAnotherListsItsO
   });
 }
 
+// A way of choosing in the dialog, and the path it must hand back.
 struct ChoiceCase {
   const char* how;
   std::function<void(platform::FileDialog&)> choose;
@@ -248,13 +245,7 @@ TEST_F(NotUtf8NamesTest, OfTwoNamesShownAlikeThePickedOneIsHandedBack) {
   EXPECT_EQ(chosen, "C:\\Music\\na\xC3\xAFve.wav");
 }
 
-struct SaveCase {
-  const char* how;
-  std::function<void(platform::FileDialog&)> choose;
-  std::string expected;
-};
-
-class SavingInANotUtf8Folder : public QtFileDialogsTest, public ::testing::WithParamInterface<SaveCase> {};
+class SavingInANotUtf8Folder : public QtFileDialogsTest, public ::testing::WithParamInterface<ChoiceCase> {};
 
 // The folder entered keeps its own bytes as well, for a new name as for an old file.
 TEST_P(SavingInANotUtf8Folder, HandsBackThePathsOwnBytes) {
@@ -272,10 +263,10 @@ TEST_P(SavingInANotUtf8Folder, HandsBackThePathsOwnBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, SavingInANotUtf8Folder,
-                         ::testing::Values(SaveCase{"new_name_typed",
+                         ::testing::Values(ChoiceCase{"new_name_typed",
                                                     [](platform::FileDialog& d) { Type(d, "new.m3u"); },
                                                     "C:\\Lists\\d\xE9j\xE0\\new.m3u"},
-                                           SaveCase{"old_file_picked",
+                                           ChoiceCase{"old_file_picked",
                                                     [](platform::FileDialog& d) {
                                                       ClickRow(d, 0);
                                                       PressOk(d);
@@ -329,4 +320,35 @@ TEST_F(QtFileDialogsTest, AFileOutsideTheDrivesIsRefusedOrItsHostPath) {
   }
   open.hostPathOutsideDrives = true;
   EXPECT_EQ(ShowAnswering(open, pickOutside), outside);
+}
+
+// By the keyboard alone: Return in the list enters the folder in front and chooses the file in
+// front, a folder's name typed and Return enter it; Escape cancels.
+TEST_F(NotUtf8NamesTest, TheKeyboardEntersFoldersChoosesFilesAndCancels) {
+  const std::string chosen = ShowAnswering(open, [this](platform::FileDialog& d) {
+    QListWidget& list = List(d);
+    list.setFocus();
+    list.setCurrentRow(0);
+    QTest::keyClick(&list, Qt::Key_Return);
+    EXPECT_EQ(d.Folder(), drives.Host("C:\\Music\\Sub"));
+    QLineEdit* name = d.findChild<QLineEdit*>("fileNameEdit");
+    name->setFocus();
+    QTest::keyClicks(name, "..");
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(d.Folder(), drives.Host("C:\\Music"));
+    list.setFocus();
+    list.setCurrentRow(1);
+    QTest::keyClick(&list, Qt::Key_Return);
+    return true;
+  });
+  EXPECT_EQ(chosen, "C:\\Music\\caf\xE9.wav");
+  try {
+    ShowAnswering(open, [](platform::FileDialog& d) {
+      QTest::keyClick(d.findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Escape);
+      return true;
+    });
+    ADD_FAILURE() << "Escape chose a file";
+  } catch (const platform::VbError& e) {
+    EXPECT_EQ(e.number(), platform::errCancel);
+  }
 }

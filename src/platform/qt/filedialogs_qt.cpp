@@ -127,7 +127,6 @@ FileDialog::FileDialog(QWidget* parent, const FileDialogRequest& request)
   up->setObjectName("toParentButton");
   up->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
   up->setToolTip("Parent Directory");
-  up->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Up));
   list_ = new QListWidget(this);
   list_->setObjectName("listView");
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
