@@ -1,7 +1,8 @@
 // A file whose name is not UTF-8, dragged out of the database pane as a user drags it, onto a
-// preset button, a group of the tree and the playlist's track grid: each takes the file
-// itself. And the function keys after the playlist editor's messages and its Exit, with no
-// window manager to hand the keyboard back, and with its track popup open.
+// preset button, a group of the tree and the playlist's track grid, and chosen in the preset
+// editor's file dialog: each takes the file itself. And the function keys after the playlist
+// editor's messages and its Exit, with no window manager to hand the keyboard back, and with
+// its track popup open.
 #include <QApplication>
 
 #include "main/startup.h"
@@ -28,6 +29,7 @@ namespace smoke {
 namespace {
 
 constexpr const char* kCafe = "C:\\Music\\caf\xE9.wav";
+const QString kCafeShown = QString::fromUtf8("caf\xEF\xBF\xBD.wav");
 
 frmLauncher& Launcher() { return *MainWindowOrNull(); }
 std::string Status() { return PlayerUi(PlayerOf(Launcher())).lblPlayStatus->Caption().toStdString(); }
@@ -84,6 +86,26 @@ void DragNotUtf8Scenario(Scenario& s, Machine& m) {
   s.Check("preset.dat holds the file's own name",
           [&m] { return m.Read("C:\\app\\data\\preset.dat").find(kCafe) != std::string::npos; });
   s.Step("press preset 5", [] { Click(CentreOf(BankUi(BankOf(Launcher())).btnPreset[5])); },
+         [] { return Status() == "Playing"; });
+  s.WaitFor("it plays to its end, the area resets", AreaIdle);
+
+  // Browse of the one-preset editor of preset 6: the file dialog lists the file by the name Qt
+  // shows for it, and a double click on that hands the editor the file itself.
+  s.Step("right-press preset 6", [] { Click(CentreOf(BankUi(BankOf(Launcher())).btnPreset[6]), 3); },
+         Showing<frmTDButtonConfig>);
+  s.Step("browse", [] { Click(CentreOf(EditorUi(*Dialog<frmTDButtonConfig>()).btnBrowse)); },
+         [] { return FileDialog() != nullptr; });
+  ChooseIn(s, "go to C:\\Music", [&m] { return m.Host("C:\\Music"); },
+           [] { return FileDialog() && FileDialogEntryPoint(kCafeShown).x() >= 0; });
+  s.Step("double-click caf\xEF\xBF\xBD.wav", [] { DoubleClick(FileDialogEntryPoint(kCafeShown)); },
+         [] { return Showing<frmTDButtonConfig>() && EditorUi(*Dialog<frmTDButtonConfig>()).txtFilePath->Bytes() == kCafe; });
+  TypeIn(s, "the caption \"Browsed\"", [] { return EditorUi(*Dialog<frmTDButtonConfig>()).txtCaption; }, "Browsed");
+  s.Step("OK", [] { Click(CentreOf(EditorButtons(*Dialog<frmTDButtonConfig>()).btnOK)); }, NoDialog);
+  s.Check("preset.dat holds the file's own name for preset 6 too", [&m] {
+    const std::string presets = m.Read("C:\\app\\data\\preset.dat");
+    return presets.find("Browsed") != std::string::npos && presets.find(kCafe) != presets.rfind(kCafe);
+  });
+  s.Step("press preset 6", [] { Click(CentreOf(BankUi(BankOf(Launcher())).btnPreset[6])); },
          [] { return Status() == "Playing"; });
   s.WaitFor("it plays to its end, the area resets", AreaIdle);
 

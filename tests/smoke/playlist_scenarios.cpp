@@ -2,7 +2,6 @@
 // missing tracks with good and bad files, Escape with the popup open, clicks on tracks whose
 // files are gone (before and after playing), a new list, Save, and both windows' Exit.
 #include <QApplication>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 

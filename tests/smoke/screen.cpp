@@ -3,13 +3,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 
 #include "platform/core/treemodel.h"
+#include "platform/qt/filedialogs_qt.h"
 #include "platform/qt/grid.h"
 #include "platform/qt/treeview.h"
 #include "smoke/driver.h"
@@ -33,8 +34,8 @@ void Answer(const std::string& title, const std::string& button) {
   }
 }
 
-QFileDialog* FileDialog() {
-  auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+platform::FileDialog* FileDialog() {
+  auto* dialog = qobject_cast<platform::FileDialog*>(QApplication::activeModalWidget());
   return dialog && dialog->isVisible() ? dialog : nullptr;
 }
 
@@ -66,11 +67,19 @@ void ChooseIn(Scenario& s, const std::string& what, std::function<std::string()>
 }
 
 void CancelFileDialog() {
-  QFileDialog* dialog = FileDialog();
+  platform::FileDialog* dialog = FileDialog();
   if (!dialog) return;
   if (auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox")) {
     if (QAbstractButton* cancel = buttons->button(QDialogButtonBox::Cancel)) Click(CentreOf(cancel));
   }
+}
+
+QPoint FileDialogEntryPoint(const QString& shown) {
+  auto* list = FileDialog() ? FileDialog()->findChild<QListWidget*>("listView") : nullptr;
+  const QList<QListWidgetItem*> items = list ? list->findItems(shown, Qt::MatchExactly) : QList<QListWidgetItem*>();
+  if (items.isEmpty()) return {-1, -1};
+  list->scrollToItem(items.front());
+  return list->viewport()->mapToGlobal(list->visualItemRect(items.front()).center());
 }
 
 QPoint TreeNodePoint(platform::TreeView& tree, const std::string& text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QString>
 
 #include <functional>
 #include <string>
@@ -8,10 +9,10 @@
 #include "smoke/driver.h"
 
 class QMessageBox;
-class QFileDialog;
 class QWidget;
 
 namespace platform {
+class FileDialog;
 class FlexGrid;
 class TreeView;
 }  // namespace platform
@@ -27,7 +28,7 @@ QMessageBox* Box(const std::string& title, const std::string& saying = {});
 void Answer(const std::string& title, const std::string& button);
 
 // The file dialog in front, or null.
-QFileDialog* FileDialog();
+platform::FileDialog* FileDialog();
 // A press on its Cancel button.
 void CancelFileDialog();
 
@@ -44,6 +45,9 @@ void TypeIn(Scenario& s, const std::string& what, std::function<QWidget*()> box,
 void ChooseIn(Scenario& s, const std::string& what, std::function<std::string()> hostPath,
               Scenario::Condition until);
 
+// The point of the entry of the file dialog in front that shows `shown`, on screen; {-1, -1}
+// when it shows none.
+QPoint FileDialogEntryPoint(const QString& shown);
 // The point of a node's text in the tree, on screen; the node is found by its text.
 QPoint TreeNodePoint(platform::TreeView& tree, const std::string& text);
 // The point of a grid cell, on screen.
