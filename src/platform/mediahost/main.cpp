@@ -34,6 +34,9 @@ using namespace platform::mediahost;
 constexpr guint kStartingEveryMs = 20;
 // How long a file moved back in a stream that plays may take to move on.
 constexpr std::int64_t kSilentRestartMs = 600;
+// How long a file given to the backend may take to be ready (a sound font read included)
+// before it is opened once more, and then before it counts as failed.
+constexpr guint kPrerollMs = 5000;
 
 // playbin's flags: audio only, and the volume applied in the pipeline rather than by the
 // sound server, which would remember it for every later stream of this program.
@@ -160,6 +163,8 @@ class Host {
 
   void Load(const std::string& hexPath) {
     MakeBackend();
+    StopPrerollWatch();
+    prerollRetried_ = false;
     SetState(GST_STATE_NULL);
     failed_ = false;
     positionMs_ = durationMs_ = 0;
@@ -234,6 +239,45 @@ class Host {
   void Preroll() {
     prerolling_ = true;
     SetState(GST_STATE_PAUSED);
+    if (status_ == Status::Loading) WatchPreroll();
+  }
+
+  // The backend's parser can push its first data before the elements plugged in behind it take
+  // it; the error that makes is mostly dropped inside the backend, and the file then waits for
+  // nothing, never ready. Such a file is opened once more, and fails if that waits too.
+  void WatchPreroll() {
+    StopPrerollWatch();
+    prerollWatch_ = g_timeout_add(kPrerollMs, &Host::OnPrerollOverdue, this);
+  }
+
+  void StopPrerollWatch() {
+    if (prerollWatch_ != 0) g_source_remove(prerollWatch_);
+    prerollWatch_ = 0;
+  }
+
+  static gboolean OnPrerollOverdue(gpointer self) {
+    auto* host = static_cast<Host*>(self);
+    host->prerollWatch_ = 0;
+    host->PrerollOverdue();
+    return G_SOURCE_REMOVE;
+  }
+
+  void PrerollOverdue() {
+    if (status_ != Status::Loading) return;
+    if (prerollRetried_) {
+      Fail();
+      Report(false);
+      return;
+    }
+    OpenAgain();
+  }
+
+  void OpenAgain() {
+    prerollRetried_ = true;
+    SetState(GST_STATE_NULL);
+    // What the backend said of the first opening is not of this one.
+    while (GstMessage* message = gst_bus_pop(bus_)) gst_message_unref(message);
+    Preroll();
   }
 
   void SetState(GstState state) {
@@ -311,11 +355,16 @@ class Host {
   void Handle(GstMessage* message, bool report = true) {
     switch (GST_MESSAGE_TYPE(message)) {
       case GST_MESSAGE_ERROR:
+        if (status_ == Status::Loading && !prerollRetried_) {
+          OpenAgain();  // the same race, when the backend lets its error through
+          return;
+        }
         Fail();
         break;
       case GST_MESSAGE_ASYNC_DONE:
         prerolling_ = false;
         if (status_ == Status::Loading) {
+          StopPrerollWatch();
           status_ = Status::Loaded;
           QueryDuration();
         }
@@ -426,6 +475,8 @@ class Host {
   std::int64_t silentSinceUs_ = 0;
   std::int64_t restartedAtMs_ = 0;
   guint tick_ = 0;
+  guint prerollWatch_ = 0;
+  bool prerollRetried_ = false;
   guint tickMs_ = 0;
   // Since the last start: whether the position has been seen to move, and where it stood
   // when first read (-1: not yet).
