@@ -4,6 +4,7 @@
 // after another; each with and without a window manager.
 #include <QDateTime>
 #include <QFile>
+#include <QMessageBox>
 #include <QProcess>
 #include <QThread>
 
@@ -214,8 +215,12 @@ void FunctionKeysAfterEveryModal(Scenario& s, Machine& m) {
   s.Step("the focus on Configure Tapdeck", [] { LauncherUi(Launcher()).btnConfigure->setFocus(); },
          [] { return LauncherUi(Launcher()).btnConfigure->hasFocus(); });
   s.Step("press Tab", [] { Keys("Tab"); }, [] { return LauncherUi(Launcher()).btnEditor->hasFocus(); });
-  s.Step("press Return on Waveform Editor", [] { Keys("Return"); },
-         [] { return Box("No waveform editor configured") != nullptr; });
+  // Under a window manager the box has the keyboard only once the manager gives it: a Return
+  // sent before would go nowhere.
+  s.Step("press Return on Waveform Editor", [] { Keys("Return"); }, [] {
+    const QMessageBox* box = Box("No waveform editor configured");
+    return box && box->isActiveWindow();
+  });
   s.Step("press Return (OK)", [] { Keys("Return"); }, NoDialog);
   F3Plays(s, "the box");
 }
