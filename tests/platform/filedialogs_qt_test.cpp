@@ -111,6 +111,32 @@ TEST_F(QtFileDialogsTest, ASaveOverAnExistingFileIsNotAskedTwice) {
   EXPECT_EQ(chosen, "C:\\Lists\\old.m3u");
 }
 
+// The type list of every audio file lists a score of patterns: the dialog stays on its screen
+// with its buttons all the same.
+TEST_F(QtFileDialogsTest, ALongFilterKeepsTheDialogAndItsButtonsOnTheScreen) {
+  std::string filter = "Audio files (all types)|";
+  for (const char* type : {"wav", "mp3", "m3u", "snd", "au", "aif", "aifc", "aiff", "mid", "midi", "rmi"}) {
+    filter += std::string("*.") + type + "; ";
+  }
+  filter += "|WAV files (*.wav)|*.wav|";
+  bool checked = false;
+  try {
+    ShowAnswering(Request(false, filter.c_str(), "C:\\", 4), [&](platform::FileDialog& d) {
+      if (!d.isVisible()) return false;
+      const QRect room = d.screen()->availableGeometry();
+      EXPECT_LE(d.frameGeometry().width(), room.width());
+      for (QAbstractButton* b : d.findChild<QDialogButtonBox*>("buttonBox")->buttons()) {
+        EXPECT_TRUE(room.contains(QRect(b->mapToGlobal(QPoint(0, 0)), b->size()))) << b->text().toStdString();
+      }
+      checked = true;
+      d.reject();
+      return true;
+    });
+  } catch (const platform::VbError&) {
+  }
+  EXPECT_TRUE(checked);
+}
+
 TEST_F(QtFileDialogsTest, ACancelledDialogIsTheCancelError) {
   try {
     ShowAnswering(save, [](platform::FileDialog& d) {

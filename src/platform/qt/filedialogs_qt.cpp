@@ -135,6 +135,10 @@ FileDialog::FileDialog(QWidget* parent, const FileDialogRequest& request)
   typeCombo_ = new QComboBox(this);
   typeCombo_->setObjectName("fileTypeCombo");
   typeCombo_->addItems(filters);
+  // A filter lists every pattern of its types: as wide as its text, the dialog would pass the
+  // screen and take its buttons with it. The list it opens shows each filter whole.
+  typeCombo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  typeCombo_->setMinimumContentsLength(24);
   buttons_ = new QDialogButtonBox(Qt::Vertical, this);
   buttons_->setObjectName("buttonBox");
   QPushButton* ok = buttons_->addButton(save_ ? QDialogButtonBox::Save : QDialogButtonBox::Open);
