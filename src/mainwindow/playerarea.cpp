@@ -170,8 +170,17 @@ void PlayerArea::PlayPreset(int Index) {
   if (LoadPreset(Index)) PlayCurrentFile();
 }
 
+bool PlayerArea::LoopsInPlace() const {
+  const int preset = state_.gLoopingPreset;
+  return preset >= 1 && preset <= datafiles::kPresetCount &&
+         app_.io.presets.gPresetPaths[preset - 1] == mpPlayer->FileName();
+}
+
 void PlayerArea::StartPlayer() {
   host_.PlaybackStarting();
+  // The file that follows this playback is this file again: the player joins the passes
+  // without a break, and each still ends as a playback of its own.
+  mpPlayer->SetLoop(LoopsInPlace());
   mpPlayer->Play();
   pbrPlayFile->setMaximum(std::max(1, Milliseconds(mpPlayer->Duration())));
 }

@@ -109,6 +109,8 @@ class PlayerArea : public QObject, private PlayerAreaControls {
   // Loads preset `Index` into the player and shows it; false (told) when it cannot be loaded.
   bool LoadPreset(int Index);
   void StartPlayer();
+  // Whether the looping preset that follows this playback plays the file that plays.
+  bool LoopsInPlace() const;
   void DrivePlayback();
   void ShowPlayStatus(PlayStatus status);
 

@@ -273,6 +273,7 @@ class RecordingPlayer : public platform::MediaPlayer {
   void SetVolume(long) override {}
   bool AutoStart() const override { return false; }
   void SetAutoStart(bool) override {}
+  void SetLoop(bool) override {}
 
   std::vector<std::string> loaded;
 };

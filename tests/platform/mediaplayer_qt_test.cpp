@@ -19,6 +19,7 @@
 #include "platform/qt/eventpump.h"
 #include "platform/qt/mediahost.h"
 #include "platform/qt/mediaplayer_qt.h"
+#include "support/sound_in_use.h"
 #include "support/temp_drives.h"
 
 using namespace audio_builders;
@@ -34,6 +35,7 @@ void RunEventsFor(int ms) {
 
 class QtMediaPlayerTest : public ::testing::Test {
  protected:
+  testing_support::SoundInUse sound;
   testing_support::TempDrives drives{"C"};
   platform::QtMediaPlayer player{analysis::ProbeDurationHost};
 };
@@ -347,6 +349,7 @@ TEST_F(QtMediaPlayerTest, AutoStartAndVolume) {
 // The player reads its durations through the probe it is given, once per file name; what the
 // probe does not settle is the backend's.
 TEST(QtMediaPlayerProbe, DurationsComeFromTheProbeItIsGiven) {
+  testing_support::SoundInUse sound;
   testing_support::TempDrives drives{"C"};
   drives.Write("C:\\a.wav", PcmWave(0.5));
   std::vector<std::string> asked;
@@ -365,6 +368,7 @@ TEST(QtMediaPlayerProbe, DurationsComeFromTheProbeItIsGiven) {
 }
 
 TEST(QtMediaPlayerProbe, WhatTheProbeDoesNotSettleIsTheBackends) {
+  testing_support::SoundInUse sound;
   testing_support::TempDrives drives{"C"};
   drives.Write("C:\\a.wav", PcmWave(0.5));
   const struct {
@@ -521,14 +525,15 @@ TEST_F(QtMediaPlayerTest, ASpareHostThatDiedIsReplacedAndTheNextFilePlays) {
   EXPECT_EQ(backend.status(), platform::MediaHost::Status::EndOfMedia) << "it played to its end";
 }
 
-// A host that stops answering is given up after the hang's time, ended and reaped.
+// A host that stops answering once it holds its file is given up after the hang's time,
+// ended and reaped.
 TEST_F(QtMediaPlayerTest, AHostThatStopsAnsweringFailsItsFile) {
   drives.Write("C:\\a.wav", PcmWave(0.4));
   platform::MediaHost backend;
   backend.setSource(drives.Host("C:\\a.wav"));
   QElapsedTimer clock;
   clock.start();
-  while (!backend.ready() && clock.elapsed() < 5000) RunEventsFor(10);
+  while (backend.status() != platform::MediaHost::Status::Loaded && clock.elapsed() < 5000) RunEventsFor(10);
   const qint64 host = backend.ProcessId();
   ASSERT_GT(host, 0);
   ASSERT_EQ(::kill(static_cast<pid_t>(host), SIGSTOP), 0);
@@ -567,6 +572,7 @@ TEST_F(QtMediaPlayerTest, APlayerLetGoOfEndsItsBackendAtOnceEvenWhenItHangs) {
 // A file the player's check finds impossible never reaches the backend: it is refused as one
 // the backend cannot play, and the next file plays.
 TEST(QtMediaPlayerCheck, AFileTheCheckRefusesNeverReachesTheBackend) {
+  testing_support::SoundInUse sound;
   testing_support::TempDrives drives{"C"};
   drives.Write("C:\\broken.wav", PcmWave(0.5));
   drives.Write("C:\\whole.wav", PcmWave(0.5));
@@ -594,6 +600,7 @@ TEST(QtMediaPlayerCheck, AFileTheCheckRefusesNeverReachesTheBackend) {
 
 // The program's examination opens a file once for the check and the duration both.
 TEST(QtMediaPlayerCheck, OneExaminationServesTheCheckAndTheDuration) {
+  testing_support::SoundInUse sound;
   testing_support::TempDrives drives{"C"};
   drives.Write("C:\\whole.wav", PcmWave(0.5));
   drives.Write("C:\\broken.wav", PcmWave(0.5));

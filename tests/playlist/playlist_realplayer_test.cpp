@@ -21,6 +21,7 @@
 #include "platform/qt/mediaplayer_qt.h"
 #include "playlist/window/playlist.h"
 #include "support/app_fixture.h"
+#include "support/sound_in_use.h"
 #include "support/playlist_access.h"
 
 using testing_support::State;
@@ -51,6 +52,7 @@ class RealPlayerPlaylist : public testing_support::AppFixture {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
+  testing_support::SoundInUse sound;
   RecordingQtPlayer player;
 };
 

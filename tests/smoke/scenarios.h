@@ -15,6 +15,7 @@ void ReconcileScenario(Scenario& s, Machine& m);
 void PopupPlacementScenario(Scenario& s, Machine& m);
 void HostileFilesScenario(Scenario& s, Machine& m);
 void SoundScenario(Scenario& s, Machine& m);
+void SoundBusyScenario(Scenario& s, Machine& m);
 void DragNotUtf8Scenario(Scenario& s, Machine& m);
 void PlaylistKeyboardScenario(Scenario& s, Machine& m);
 // Each also under a window manager ("_wm").

@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
       {"popup_placement", smoke::PopupPlacementScenario},
       {"hostile_files", smoke::HostileFilesScenario},
       {"sound", smoke::SoundScenario},
+      {"sound_busy", smoke::SoundBusyScenario},
       {"drag_not_utf8", smoke::DragNotUtf8Scenario},
       {"playlist_keyboard", smoke::PlaylistKeyboardScenario},
       {"preset_editors", smoke::PresetEditorsScenario},
@@ -66,6 +67,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!scenario.FinalChecksHold()) return 1;
+  // Whatever the program played, the user's sound server lives on.
+  if (!sound.Alive()) {
+    std::fprintf(stderr, "[%s] the sound server died\n", chosen->first.c_str());
+    return 1;
+  }
   std::fprintf(stderr, "[%s] passed\n", chosen->first.c_str());
   return rc;
 }

@@ -82,6 +82,11 @@ void FakeMediaPlayer::SetAutoStart(bool on) {
   autoStart_ = on;
 }
 
+void FakeMediaPlayer::SetLoop(bool on) {
+  calls.push_back(std::string("SetLoop ") + (on ? "1" : "0"));
+  loop_ = on;
+}
+
 void FakeMediaPlayer::Advance(double seconds) {
   if (state_ == Playing) position_ = std::min(position_ + seconds, duration_);
 }

@@ -16,7 +16,9 @@ namespace testing_support {
 class FakeMediaPlayer : public platform::MediaPlayer {
  public:
   // Every command received, in order: "SetFileName C:\a.wav", "Stop", "Play", "Pause",
-  // "SetCurrentPosition 12.5", "SetVolume -2000", "SetAutoStart 1". Reads are not listed.
+  // "SetCurrentPosition 12.5", "SetVolume -2000", "SetAutoStart 1", "SetLoop 1". Reads are
+  // not listed. A looping file ends each pass as a track; Stop, the file set again and Play
+  // start the next pass from 0.
   std::vector<std::string> calls;
   // How many times `dosPath` was loaded.
   int Loads(const std::string& dosPath) const;
@@ -44,6 +46,8 @@ class FakeMediaPlayer : public platform::MediaPlayer {
   void SetVolume(long hundredthsOfDb) override;
   bool AutoStart() const override { return autoStart_; }
   void SetAutoStart(bool on) override;
+  void SetLoop(bool on) override;
+  bool Loops() const { return loop_; }
 
  private:
   std::map<std::string, double> durations_;
@@ -56,6 +60,7 @@ class FakeMediaPlayer : public platform::MediaPlayer {
   long volume_ = 0;
   bool autoStart_ = false;
   bool failing_ = false;
+  bool loop_ = false;
 
   void RaiseFailure();
 };

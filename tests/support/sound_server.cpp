@@ -8,6 +8,9 @@
 #include <QThread>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -48,6 +51,24 @@ SoundServer::SoundServer() : folder_(QDir::tempPath() + "/tolvan-sound-XXXXXX") 
     error_ = "no temporary folder";
     return;
   }
+  if (!StartServer()) return;
+  const QString root = folder_.path();
+  // Every process started from now on, the program's media hosts among them, plays here.
+  ::setenv("PULSE_SERVER", ("unix:" + root + "/native").toStdString().c_str(), 1);
+  ::setenv("PULSE_COOKIE", (root + "/cookie").toStdString().c_str(), 1);
+  if (!StartListening()) error_ = "the sink's monitor cannot be listened to";
+}
+
+SoundServer::~SoundServer() {
+  gServer = nullptr;
+  if (listener_) listener_->kill();
+  if (server_) {
+    server_->kill();
+    server_->waitForFinished(2000);
+  }
+}
+
+bool SoundServer::StartServer() {
   const QString root = folder_.path();
   const QString socket = root + "/native";
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -58,17 +79,18 @@ SoundServer::SoundServer() : folder_(QDir::tempPath() + "/tolvan-sound-XXXXXX") 
   env.insert("PULSE_STATE_PATH", root + "/state");
   env.insert("PULSE_CONFIG_PATH", root + "/config");
   for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "PULSE_SERVER"}) env.remove(name);
+  QFile::remove(socket);
   server_ = std::make_unique<QProcess>();
   server_->setProcessEnvironment(env);
-  server_->setStandardOutputFile(root + "/server.log");
-  server_->setStandardErrorFile(root + "/server.log");
+  server_->setStandardOutputFile(root + "/server.log", QIODevice::Append);
+  server_->setStandardErrorFile(root + "/server.log", QIODevice::Append);
   EndWithParent(*server_);
   server_->start("pulseaudio", {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-                                "--disable-shm=yes", QStringLiteral("--load=module-null-sink sink_name=%1").arg(kSink),
+                                QStringLiteral("--load=module-null-sink sink_name=%1").arg(kSink),
                                 QStringLiteral("--load=module-native-protocol-unix socket=%1 auth-anonymous=1").arg(socket)});
   if (!server_->waitForStarted(5000)) {
     error_ = "pulseaudio does not start (is it installed? scripts/install-deps installs it)";
-    return;
+    return false;
   }
   QElapsedTimer clock;
   clock.start();
@@ -78,59 +100,88 @@ SoundServer::SoundServer() : folder_(QDir::tempPath() + "/tolvan-sound-XXXXXX") 
     QFile log(root + "/server.log");
     log.open(QIODevice::ReadOnly);
     error_ = "pulseaudio did not open its socket: " + log.readAll().toStdString();
-    return;
+    return false;
   }
-  // Every process started from now on, the program's media hosts among them, plays here.
-  ::setenv("PULSE_SERVER", ("unix:" + socket).toStdString().c_str(), 1);
-  ::setenv("PULSE_COOKIE", (root + "/cookie").toStdString().c_str(), 1);
+  return true;
 }
 
-SoundServer::~SoundServer() {
-  gServer = nullptr;
-  if (recorder_) recorder_->kill();
+bool SoundServer::StartListening() {
+  listenedBefore_ = QFileInfo(folder_.path() + "/heard.raw").size() / 2;
+  listener_ = std::make_unique<QProcess>();
+  listener_->setStandardOutputFile(folder_.path() + "/heard.raw", QIODevice::Append);
+  EndWithParent(*listener_);
+  listener_->start("parec", {QStringLiteral("--device=%1.monitor").arg(kSink), "--raw", "--format=s16le",
+                             QStringLiteral("--rate=%1").arg(kRecordRate), "--channels=1", "--latency-msec=20"});
+  if (!listener_->waitForStarted(5000)) return false;
+  // The listening runs once the server has the stream; until then nothing would be heard.
+  QElapsedTimer clock;
+  clock.start();
+  while (Listened() == listenedBefore_ && clock.elapsed() < 5000) QThread::msleep(1);
+  return listener_->state() == QProcess::Running;
+}
+
+std::size_t SoundServer::Listened() const {
+  return static_cast<std::size_t>(QFileInfo(folder_.path() + "/heard.raw").size() / 2);
+}
+
+bool SoundServer::Alive() const {
+  if (!error_.empty() || !server_ || server_->state() != QProcess::Running) return false;
+  const QByteArray socket = (folder_.path() + "/native").toLocal8Bit();
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, socket.constData(), sizeof address.sun_path - 1);
+  const bool answers = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return answers;
+}
+
+void SoundServer::Kill() {
+  if (listener_) listener_->kill();
   if (server_) {
     server_->kill();
     server_->waitForFinished(2000);
   }
+  if (listener_) listener_->waitForFinished(2000);
+}
+
+bool SoundServer::Start() { return StartServer() && StartListening(); }
+
+void SoundServer::Stop() {
+  if (server_) ::kill(static_cast<pid_t>(server_->processId()), SIGSTOP);
+}
+
+void SoundServer::Continue() {
+  if (server_) ::kill(static_cast<pid_t>(server_->processId()), SIGCONT);
 }
 
 bool SoundServer::StartRecording() {
-  if (!error_.empty()) return false;
-  QFile::remove(folder_.path() + "/heard.raw");
-  recorder_ = std::make_unique<QProcess>();
-  recorder_->setStandardOutputFile(folder_.path() + "/heard.raw");
-  EndWithParent(*recorder_);
-  recorder_->start("parec", {QStringLiteral("--device=%1.monitor").arg(kSink), "--raw", "--format=s16le",
-                             QStringLiteral("--rate=%1").arg(kRecordRate), "--channels=1", "--latency-msec=20"});
-  if (!recorder_->waitForStarted(5000)) return false;
-  // The recording runs once the server has the stream; until then nothing would be heard.
-  QElapsedTimer clock;
-  clock.start();
-  qint64 bytes = 0;
-  while ((bytes = QFileInfo(folder_.path() + "/heard.raw").size()) == 0 && clock.elapsed() < 5000) QThread::msleep(1);
-  recordingStart_ = std::chrono::steady_clock::now() - std::chrono::microseconds(bytes / 2 * 1000000 / kRecordRate);
-  return recorder_->state() == QProcess::Running;
+  if (!error_.empty() || !listener_ || listener_->state() != QProcess::Running) return false;
+  recordingFrom_ = Listened();
+  recordingStart_ = std::chrono::steady_clock::now();
+  return true;
 }
 
-std::vector<std::int16_t> SoundServer::StopRecording() {
-  if (!recorder_) return {};
-  recorder_->terminate();
-  recorder_->waitForFinished(3000);
-  recorder_.reset();
-  return Heard();
-}
+std::vector<std::int16_t> SoundServer::StopRecording() { return Heard(); }
 
 std::size_t SoundServer::Recorded() const {
-  return static_cast<std::size_t>(QFileInfo(folder_.path() + "/heard.raw").size() / 2);
+  const std::size_t listened = Listened();
+  return listened > recordingFrom_ ? listened - recordingFrom_ : 0;
 }
 
 std::vector<std::int16_t> SoundServer::Heard(std::size_t from) const {
   QFile file(folder_.path() + "/heard.raw");
-  if (!file.open(QIODevice::ReadOnly) || !file.seek(static_cast<qint64>(from) * 2)) return {};
+  if (!file.open(QIODevice::ReadOnly) || !file.seek(static_cast<qint64>(recordingFrom_ + from) * 2)) return {};
   const QByteArray bytes = file.readAll();
   std::vector<std::int16_t> samples(static_cast<std::size_t>(bytes.size()) / 2);
   std::memcpy(samples.data(), bytes.constData(), samples.size() * 2);
   return samples;
+}
+
+SoundServer& SoundServerForTests() {
+  static std::unique_ptr<SoundServer> server;
+  if (!gServer) server = std::make_unique<SoundServer>();
+  return TheSoundServer();
 }
 
 Hearing::Hearing(const std::vector<std::int16_t>& samples) {
@@ -170,12 +221,60 @@ int Hearing::SoundingMs(int fromMs, int toMs) const {
   return from >= to ? 0 : static_cast<int>(std::count(sounds.begin() + from, sounds.begin() + to, true)) * kWindowMs;
 }
 
-std::string ToneWave(double seconds, std::uint32_t rate) {
+double SampleHearing::LongestSilenceMs() const {
+  std::size_t longest = 0, run = 0;
+  bool heard = false;
+  for (const std::int16_t sample : samples) {
+    if (std::abs(static_cast<int>(sample)) > kQuietLevel) {
+      if (heard) longest = std::max(longest, run);
+      heard = true;
+      run = 0;
+    } else {
+      ++run;
+    }
+  }
+  return longest * 1000.0 / SoundServer::kRecordRate;
+}
+
+std::vector<double> SampleHearing::PassStartsMs() const {
+  // Windows of 2 ms hold a peak of the 440 Hz tone whatever its phase.
+  constexpr std::size_t kWindow = SoundServer::kRecordRate / 500;
+  std::vector<double> starts;
+  bool afterLoud = false;
+  for (std::size_t at = 0; at + kWindow <= samples.size(); at += kWindow) {
+    int peak = 0;
+    for (std::size_t i = at; i < at + kWindow; ++i) peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+    if (peak > 5500) {
+      afterLoud = true;
+    } else if (peak > 1500 && peak < 4500) {
+      if (afterLoud) starts.push_back(at * 1000.0 / SoundServer::kRecordRate);
+      afterLoud = false;
+    }
+  }
+  return starts;
+}
+
+double SampleHearing::FirstMarkerMs() const {
+  constexpr std::size_t kWindow = SoundServer::kRecordRate / 500;
+  constexpr int kRun = 3;  // windows: what a tone cut short leaves in one window is no marker
+  int run = 0;
+  for (std::size_t at = 0; at + kWindow <= samples.size(); at += kWindow) {
+    int peak = 0;
+    for (std::size_t i = at; i < at + kWindow; ++i) peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+    run = peak > 1500 && peak < 4500 ? run + 1 : 0;
+    if (run == kRun) return (at - (kRun - 1) * kWindow) * 1000.0 / SoundServer::kRecordRate;
+  }
+  return -1;
+}
+
+std::string ToneWave(double seconds, std::uint32_t rate, int markerMs) {
   const auto frames = static_cast<std::uint32_t>(seconds * rate);
+  const auto marked = static_cast<std::uint32_t>(static_cast<std::uint64_t>(markerMs) * rate / 1000);
   std::string data;
   data.reserve(frames * 4);
   for (std::uint32_t i = 0; i < frames; ++i) {
-    const auto s = static_cast<std::int16_t>(8000 * std::sin(2 * M_PI * 440 * i / rate));
+    const double level = i < marked ? 8000.0 / 3 : 8000.0;
+    const auto s = static_cast<std::int16_t>(level * std::sin(2 * M_PI * 440 * i / rate));
     Put16(data, static_cast<std::uint16_t>(s));
     Put16(data, static_cast<std::uint16_t>(s));
   }

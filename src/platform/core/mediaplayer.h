@@ -43,6 +43,11 @@ using FileExaminer = std::function<PlayableFile(const std::string& hostPath)>;
 //   SetFileName): a polling loop sees the end as "position reached the duration while
 //   playing", and tells it from a Stop, which reads Stopped.
 // - Before any file, and after SetFileName(""), PlayState reads Closed.
+// - SetLoop(true) before Play: the file plays again from its start at its end, without a
+//   break. Each pass still ends as a track does (position = duration while playing, until
+//   the next command), and the program's way of playing the file again at that end (Stop,
+//   the same file set again, Play, before its events run) goes on with the pass that
+//   already sounds. Any other command there ends the loop as it would end a playback.
 class MediaPlayer {
  public:
   enum PlayStateValue : int { Stopped = 0, Paused = 1, Playing = 2, Closed = 6 };
@@ -63,6 +68,8 @@ class MediaPlayer {
   // Whether setting FileName starts playing the file (off unless set).
   virtual bool AutoStart() const = 0;
   virtual void SetAutoStart(bool on) = 0;
+  // Whether the file plays again at its end (off unless set).
+  virtual void SetLoop(bool on) = 0;
 };
 
 }  // namespace platform

@@ -2,14 +2,13 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <vector>
 
 namespace platform::mediahost {
 namespace {
-
-// No message comes near this; a line that grows past it is noise, dropped.
-constexpr std::size_t kLongestLine = 1 << 20;
 
 // The words between single blanks; a blank at either end or two in a row make an empty one.
 std::vector<std::string_view> Words(std::string_view line) {
@@ -61,9 +60,28 @@ std::optional<CommandLine> DecodeCommand(std::string_view line) {
     case Command::Seek:
     case Command::Volume:
     case Command::Ping:
+    case Command::Loop:
       return CommandLine{static_cast<Command>(line[0]), std::string(line.size() > 2 ? line.substr(2) : "")};
   }
   return std::nullopt;
+}
+
+std::optional<std::int64_t> PositionArgument(std::string_view argument) {
+  std::int64_t ms = 0;
+  const auto [end, ec] = std::from_chars(argument.data(), argument.data() + argument.size(), ms);
+  if (end != argument.data() + argument.size() || argument.empty()) return std::nullopt;
+  if (ec == std::errc::result_out_of_range) return argument[0] == '-' ? 0 : kLongestMs;
+  if (ec != std::errc()) return std::nullopt;
+  return std::clamp<std::int64_t>(ms, 0, kLongestMs);
+}
+
+std::optional<double> VolumeArgument(std::string_view argument) {
+  double volume = 0;
+  const auto [end, ec] = std::from_chars(argument.data(), argument.data() + argument.size(), volume);
+  if (ec != std::errc() || end != argument.data() + argument.size() || argument.empty() || std::isnan(volume)) {
+    return std::nullopt;
+  }
+  return std::clamp(volume, 0.0, 1.0);
 }
 
 std::string EncodeReport(const Report& r) {
@@ -89,6 +107,24 @@ std::optional<Report> DecodeReport(std::string_view line) {
   r.status = static_cast<Status>(status);
   r.playback = static_cast<Playback>(playback);
   return r;
+}
+
+std::string EncodeBeat(std::int64_t atUs) { return "B " + std::to_string(atUs); }
+
+std::optional<std::int64_t> DecodeBeat(std::string_view line) {
+  std::int64_t atUs = 0;
+  if (line.size() < 3 || line.substr(0, 2) != "B " || !Number(line.substr(2), atUs) || atUs < 0) return std::nullopt;
+  return atUs;
+}
+
+std::string EncodePasses(std::int64_t passes) { return "L " + std::to_string(passes); }
+
+std::optional<std::int64_t> DecodePasses(std::string_view line) {
+  std::int64_t passes = 0;
+  if (line.size() < 3 || line.substr(0, 2) != "L " || !Number(line.substr(2), passes) || passes < 0) {
+    return std::nullopt;
+  }
+  return passes;
 }
 
 std::string Hex(std::string_view bytes) {
@@ -120,17 +156,36 @@ std::int64_t NowUs() {
   return static_cast<std::int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
-std::optional<std::string> LineBuffer::Next() {
-  const std::size_t end = pending_.find('\n', start_);
-  if (end == std::string::npos) {
-    pending_.erase(0, start_);
-    start_ = 0;
-    if (pending_.size() > kLongestLine) pending_.clear();
-    return std::nullopt;
+void LineBuffer::Append(const char* bytes, std::size_t size) {
+  const std::string_view more(bytes, size);
+  if (dropping_) {
+    const std::size_t end = more.find('\n');
+    if (end == std::string_view::npos) return;
+    dropping_ = false;
+    pending_.append(more.substr(end + 1));
+    return;
   }
-  std::string line = pending_.substr(start_, end - start_);
-  start_ = end + 1;
-  return line;
+  pending_.append(more);
+}
+
+std::optional<std::string> LineBuffer::Next() {
+  for (;;) {
+    const std::size_t end = pending_.find('\n', start_);
+    if (end == std::string::npos) {
+      pending_.erase(0, start_);
+      start_ = 0;
+      if (pending_.size() > kLongestLine) {
+        pending_.clear();
+        dropping_ = true;  // its tail, when it comes, goes too
+      }
+      return std::nullopt;
+    }
+    const std::size_t length = end - start_;
+    const std::size_t from = start_;
+    start_ = end + 1;
+    if (length > kLongestLine) continue;
+    return pending_.substr(from, length);
+  }
 }
 
 }  // namespace platform::mediahost

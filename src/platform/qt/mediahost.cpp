@@ -13,7 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <vector>
+#include <optional>
 
 extern char** environ;
 
@@ -23,28 +23,42 @@ namespace {
 using mediahost::Command;
 using mediahost::NowUs;
 
-// A playing host reports several times a second; one silent for this long is asked whether it
-// still answers.
-constexpr int kQuietMs = 1000;
-// A watchdog round that comes this late found the program busy, not the host.
-constexpr int kLateWatchMs = 3 * MediaHost::kWatchMs;
+// A spare that has not beaten for this long may have been stopped: it takes no file.
+constexpr std::int64_t kSpareQuietUs = 4 * static_cast<std::int64_t>(mediahost::kBeatMs) * 1000;
 
-// Ended hosts are reaped as they go, never waited for.
+// Ended hosts are reaped as they go, never waited for; one that has not gone by its time is
+// killed.
 class Reaper : public QObject {
  public:
-  static void Add(pid_t pid) {
+  static void Add(pid_t pid, int graceMs) {
     if (Reap(pid)) return;
     static QPointer<Reaper> reaper;
     if (!reaper) reaper = new Reaper(QCoreApplication::instance());
-    reaper->pending_.push_back(pid);
+    QElapsedTimer since;
+    since.start();
+    reaper->pending_.push_back({pid, since, graceMs, false});
     if (!reaper->sweep_.isActive()) reaper->sweep_.start();
   }
 
  private:
+  struct Ending {
+    pid_t pid;
+    QElapsedTimer since;
+    int graceMs;
+    bool killed;
+  };
+
   explicit Reaper(QObject* parent) : QObject(parent) {
-    sweep_.setInterval(100);
+    sweep_.setInterval(50);
     connect(&sweep_, &QTimer::timeout, this, [this] {
-      std::erase_if(pending_, Reap);
+      std::erase_if(pending_, [](Ending& e) {
+        if (Reap(e.pid)) return true;
+        if (!e.killed && e.since.elapsed() >= e.graceMs) {
+          ::kill(e.pid, SIGKILL);
+          e.killed = true;
+        }
+        return false;
+      });
       if (pending_.empty()) sweep_.stop();
     });
   }
@@ -55,7 +69,7 @@ class Reaper : public QObject {
     return r == pid || (r < 0 && errno == ECHILD);
   }
 
-  std::vector<pid_t> pending_;
+  std::vector<Ending> pending_;
   QTimer sweep_;
 };
 
@@ -70,12 +84,18 @@ struct MediaHost::Host {
   std::string outbox;
   std::int64_t sent = 0;
   std::int64_t answered = 0;
+  // The file's commands from its Source on (what a host that takes the file over is given),
+  // and how many commands came before the Source.
   bool hasSource = false;
-  // Since when the host runs, since when the oldest command not yet answered waits (from when
-  // its bytes left), and since the last report; none yet: the host has not started to answer.
+  std::vector<std::string> script;
+  std::int64_t sourceAt = 0;
+  bool handedOn = false;  // it took its file over from a host that was lost
+  // Since when the host runs; whether it has reported (it has started); its last sign of life,
+  // as the host stamped it; passes reported, waiting for the report they go with.
   QElapsedTimer launched;
-  QElapsedTimer unanswered;
-  QElapsedTimer lastReport;
+  bool reported = false;
+  std::int64_t lifeUs = 0;
+  std::optional<std::int64_t> passes;
 };
 
 MediaHost::MediaHost(std::string program) : program_(program.empty() ? Program() : std::move(program)) {
@@ -94,16 +114,27 @@ std::string MediaHost::Program() {
   return TOLVAN_MEDIA_HOST_BUILT;
 }
 
-bool MediaHost::ready() const { return current_ && current_->lastReport.isValid(); }
+bool MediaHost::ready() const { return current_ && current_->reported; }
 
 qint64 MediaHost::ProcessId() const { return current_ ? current_->pid : 0; }
 
 qint64 MediaHost::SpareProcessId() const { return spare_ ? spare_->pid : 0; }
 
-qint64 MediaHost::position() const {
+qint64 MediaHost::CarriedOn() const {
   qint64 ms = static_cast<qint64>(mirror_.positionMs);
   if (mirror_.running) ms += std::clamp<qint64>((NowUs() - mirror_.atUs) / 1000, 0, mediahost::kAheadMs);
-  return mirror_.durationMs > 0 ? std::min<qint64>(ms, mirror_.durationMs) : ms;
+  return ms;
+}
+
+qint64 MediaHost::position() const {
+  const qint64 ms = CarriedOn();
+  if (mirror_.durationMs <= 0) return ms;
+  return looping_ ? ms % mirror_.durationMs : std::min<qint64>(ms, mirror_.durationMs);
+}
+
+qint64 MediaHost::passes() const {
+  if (!looping_ || mirror_.durationMs <= 0) return passes_;
+  return passes_ + CarriedOn() / mirror_.durationMs;
 }
 
 std::unique_ptr<MediaHost::Host> MediaHost::Start() {
@@ -144,6 +175,7 @@ std::unique_ptr<MediaHost::Host> MediaHost::Start() {
   return host;
 }
 
+// The end of its channel asks the host to end: it takes its stream down and goes.
 void MediaHost::End(std::unique_ptr<Host> host) {
   if (!host) return;
   for (QSocketNotifier* notifier : {host->reader, host->writer}) {
@@ -152,37 +184,40 @@ void MediaHost::End(std::unique_ptr<Host> host) {
     notifier->deleteLater();
   }
   ::close(host->fd);
-  ::kill(host->pid, SIGKILL);
-  Reaper::Add(host->pid);
-  // A caller up the stack may still be reading it.
-  if (QCoreApplication::instance()) {
-    QTimer::singleShot(0, QCoreApplication::instance(), [dead = host.release()] { delete dead; });
-  }
+  host->fd = -1;
+  Reaper::Add(host->pid, kEndMs);
+  // A caller up the stack may still be looking at it.
+  ended_.push_back(std::move(host));
+  QTimer::singleShot(0, this, [this] { ended_.clear(); });
+}
+
+bool MediaHost::Usable(Host& spare) {
+  if (!ReadReports(&spare)) return false;  // it died
+  if (!spare.reported) return spare.launched.elapsed() < kStartMs;
+  return NowUs() - spare.lifeUs < kSpareQuietUs;
 }
 
 MediaHost::Host* MediaHost::Current() {
-  // A spare that died while it waited would fail the file it is given.
-  if (spare_ && !ReadReports(spare_.get())) spare_ = Start();
+  if (spare_ && !Usable(*spare_)) {
+    End(std::move(spare_));
+    spare_ = Start();
+  }
   if (!current_) {
     current_ = spare_ ? std::move(spare_) : Start();
     // The next file's host gets ready while this one works.
     if (current_) spare_ = Start();
   }
-  if (current_ && !watchdog_.isActive()) {
-    lastWatch_.start();
-    watchdog_.start();
-  }
+  if (current_ && !watchdog_.isActive()) watchdog_.start();
   return current_.get();
 }
 
 void MediaHost::Write(Host& host, Command command, const std::string& argument) {
-  const bool wasAnswered = host.answered == host.sent;
-  host.outbox += mediahost::EncodeCommand(command, argument);
+  const std::string line = mediahost::EncodeCommand(command, argument);
+  if (host.hasSource) host.script.push_back(line);
+  host.outbox += line;
   host.outbox += '\n';
   ++host.sent;
   Flush(host);
-  // The bytes have left (or the host reads nothing, which counts against it too).
-  if (wasAnswered) host.unanswered.start();
 }
 
 void MediaHost::Flush(Host& host) {
@@ -211,19 +246,23 @@ bool MediaHost::Send(Command command, const std::string& argument) {
 void MediaHost::setSource(const std::string& hostPath) {
   if (current_ && current_->hasSource) End(std::move(current_));
   mirror_ = {};
+  passes_ = 0;
   if (hostPath.empty()) return;  // no file needs no host
   Host* host = Current();
   if (!host) {
     Died(nullptr);
     return;
   }
-  Write(*host, Command::Source, mediahost::Hex(hostPath));
+  host->sourceAt = host->sent;
   host->hasSource = true;
+  Write(*host, Command::Source, mediahost::Hex(hostPath));
+  if (looping_) Write(*host, Command::Loop, "1");
   mirror_.status = Status::Loading;
 }
 
 void MediaHost::HoldPosition() {
   mirror_.positionMs = position();
+  passes_ = passes();
   mirror_.running = false;
 }
 
@@ -252,6 +291,7 @@ void MediaHost::stop() {
 
 void MediaHost::setPosition(qint64 ms) {
   if (!Send(Command::Seek, std::to_string(ms))) return;
+  passes_ = passes();
   mirror_.positionMs = ms;
   mirror_.running = false;  // until the host has moved there
   if (mirror_.status == Status::EndOfMedia) mirror_.status = Status::Loaded;
@@ -262,6 +302,12 @@ void MediaHost::setVolume(float linear) {
   for (Host* host : {current_.get(), spare_.get()}) {
     if (host) Write(*host, Command::Volume, QString::number(volume_).toStdString());
   }
+}
+
+void MediaHost::setLooping(bool on) {
+  if (on == looping_) return;
+  looping_ = on;
+  if (current_ && current_->hasSource) Write(*current_, Command::Loop, on ? "1" : "0");
 }
 
 bool MediaHost::ReadReports(Host* host) {
@@ -278,58 +324,75 @@ bool MediaHost::ReadReports(Host* host) {
     return false;
   }
   while (const std::optional<std::string> line = host->received.Next()) {
+    if (const auto beat = mediahost::DecodeBeat(*line)) {
+      host->lifeUs = std::max(host->lifeUs, *beat);
+      continue;
+    }
+    if (const auto passes = mediahost::DecodePasses(*line)) {
+      host->passes = passes;
+      continue;
+    }
     const auto report = mediahost::DecodeReport(*line);
     if (!report) continue;
-    const bool first = !host->lastReport.isValid();
-    host->lastReport.start();
+    const bool first = !host->reported;
+    if (first) host->lifeUs = std::max(host->lifeUs, NowUs());  // its clock of life starts now
+    host->reported = true;
     host->answered = std::min(report->done, host->sent);
     if (host != current_.get()) continue;  // of a spare only that it answers counts
     if (first) emit started();
     if (host != current_.get()) return true;  // a handler moved on to another file
-    if (report->done < host->sent) {
-      host->unanswered.start();  // the host moves on: it is slow, not stuck
-      continue;                  // a report from before the last command tells nothing of now
-    }
-    Apply(*report);
+    if (report->done < host->sent) continue;  // a report from before the last command tells nothing of now
+    const qint64 passes = host->passes.value_or(passes_);
+    host->passes.reset();
+    Apply(*report, passes);
     if (host != current_.get()) return true;
   }
   return true;
 }
 
-void MediaHost::Apply(const mediahost::Report& report) {
+void MediaHost::Apply(const mediahost::Report& report, qint64 passes) {
   const mediahost::Report before = mirror_;
   mirror_ = report;
+  passes_ = passes;
   if (report.durationMs != before.durationMs) emit durationChanged(report.durationMs);
   if (report.failed && !before.failed) emit errorOccurred();
   if (report.status != before.status) emit statusChanged(report.status);
 }
 
+bool MediaHost::Hung(const Host& host) const {
+  if (!host.reported) return host.launched.elapsed() > kStartMs;
+  return NowUs() - host.lifeUs > static_cast<std::int64_t>(kHangMs) * 1000;
+}
+
 void MediaHost::Watch() {
-  const qint64 sinceLastRound = lastWatch_.restart();
   Host* host = current_.get();
   if (!host) {
     watchdog_.stop();
     return;
   }
-  // What arrived while the program was busy counts first.
+  // What arrived while the program was busy counts first: the host stamped its signs of life.
   if (!ReadReports(host) || host != current_.get()) return;
-  if (sinceLastRound > kLateWatchMs) {
-    // The program did not listen meanwhile: the host's time runs from now.
-    if (host->unanswered.isValid()) host->unanswered.start();
-    if (!host->lastReport.isValid()) host->launched.start();
-    return;
+  if (Hung(*host)) Died(host);
+}
+
+// A file its host never took (that host died or stopped as the file came) goes on in a new one.
+bool MediaHost::HandOn() {
+  Host* lost = current_.get();
+  if (!lost || !lost->hasSource || lost->handedOn || lost->answered > lost->sourceAt) return false;
+  const std::vector<std::string> script = lost->script;
+  End(std::move(current_));
+  Host* host = Current();
+  if (!host) return false;
+  host->handedOn = true;
+  host->sourceAt = host->sent;
+  host->hasSource = true;
+  for (const std::string& line : script) {
+    host->script.push_back(line);
+    host->outbox += line + '\n';
+    ++host->sent;
   }
-  const bool hung = host->lastReport.isValid()
-                        ? host->sent > host->answered && host->unanswered.isValid() && host->unanswered.elapsed() > kHangMs
-                        : host->launched.elapsed() > kStartMs;
-  if (hung) {
-    Died(host);
-    return;
-  }
-  if (host->sent == host->answered && mirror_.playback == Playback::Playing &&
-      (!host->lastReport.isValid() || host->lastReport.elapsed() > kQuietMs)) {
-    Write(*host, Command::Ping, {});
-  }
+  Flush(*host);
+  return true;
 }
 
 void MediaHost::Died(Host* host) {
@@ -338,6 +401,7 @@ void MediaHost::Died(Host* host) {
     return;
   }
   if (host && host != current_.get()) return;
+  if (host && HandOn()) return;
   End(std::move(current_));
   watchdog_.stop();
   const mediahost::Report before = mirror_;

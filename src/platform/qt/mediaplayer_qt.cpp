@@ -57,7 +57,7 @@ QtMediaPlayer::FileStamp QtMediaPlayer::StampOf(const std::string& hostPath) {
 
 bool QtMediaPlayer::HoldsUnchanged(const std::string& host, const FileStamp& stamp) const {
   // A backend that reported an error since may hold a broken pipeline: it loads afresh.
-  return player_ && sourceAtRest_ && !sourceHost_.empty() && sourceHost_ == host && sourceStamp_ == stamp &&
+  return player_ && (sourceAtRest_ || carryOn_) && !sourceHost_.empty() && sourceHost_ == host && sourceStamp_ == stamp &&
          stamp.size >= 0 && !player_->failed() && Playable(player_->status());
 }
 
@@ -121,8 +121,9 @@ void QtMediaPlayer::WaitFor(Done done, int ms) {
 
 void QtMediaPlayer::SetFileName(const std::string& dosPath) {
   EndWaits();  // a loop following the player looks again at once
-  // The old file goes quiet now.
-  if (player_ && player_->playback() != MediaHost::Playback::Stopped) player_->stop();
+  // The old file goes quiet now, unless it is a loop's that plays on.
+  if (!carryOn_ || dosPath != fileName_) EndCarryOn();
+  if (player_ && !carryOn_ && player_->playback() != MediaHost::Playback::Stopped) player_->stop();
   fileName_ = dosPath;
   examined_.reset();
   duration_ = 0;
@@ -192,6 +193,7 @@ void QtMediaPlayer::EnsureLoaded() {
   }
 
   const FileStamp stamp = StampOf(host);
+  if (!HoldsUnchanged(host, stamp)) EndCarryOn();
   if (HoldsUnchanged(host, stamp)) {
     // Loading it again would start a new backend and find the type again: it plays again
     // from its start in the one that holds it.
@@ -210,7 +212,7 @@ void QtMediaPlayer::EnsureLoaded() {
     // Only the backend can tell the length. One that is still starting (a loaded machine) is
     // given the time it takes.
     WaitFor([&] { return player_->failed() || player_->ready(); }, MediaHost::kStartMs);
-    WaitFor([&] { return player_->failed() || Settled(player_->status()); }, kLoadTimeoutMs);
+    WaitFor([&] { return player_->failed() || Settled(player_->status()); }, MediaHost::kLoadMs);
     if (!player_->failed() && player_->status() == Status::Loaded && player_->duration() <= 0) {
       WaitFor([&] { return player_->failed() || player_->duration() > 0; }, kEstimateTimeoutMs);
     }
@@ -249,7 +251,8 @@ double QtMediaPlayer::CurrentPosition() {
   // The end is the backend's: its end of the stream, or, for a stream that runs on past its
   // headers' length, the position it reports there.
   if (player_->status() == Status::EndOfMedia ||
-      (duration_ > 0 && player_->reportedPosition() / 1000.0 >= duration_)) {
+      (duration_ > 0 && player_->reportedPosition() / 1000.0 >= duration_) ||
+      (loop_ && player_->passes() > passAtStart_)) {
     atEnd_ = true;
   }
   if (atEnd_) return duration_;
@@ -259,6 +262,7 @@ double QtMediaPlayer::CurrentPosition() {
 
 void QtMediaPlayer::SetCurrentPosition(double seconds) {
   EndWaits();
+  EndCarryOn();
   if (load_ == Load::Pending && !startWhenLoaded_ && HeaderDuration()) {
     heldPosition_ = std::clamp(seconds, 0.0, *Examined().duration);  // taken up when the file plays
     return;
@@ -290,6 +294,15 @@ int QtMediaPlayer::PlayState() {
 void QtMediaPlayer::StartPlaying() {
   startWhenLoaded_ = false;
   if (state_ == Playing) return;
+  if (carryOn_) {
+    // The pass that sounds is this playback.
+    carryOn_ = false;
+    state_ = Playing;
+    atEnd_ = false;
+    heldPosition_ = shownPosition_ = 0;
+    passAtStart_ = player_->passes();
+    return;
+  }
   const bool resuming = state_ == Paused;
   state_ = Playing;
   atEnd_ = false;
@@ -304,6 +317,7 @@ void QtMediaPlayer::StartPlaying() {
     player_->setPosition(target);
   }
   player_->play();
+  passAtStart_ = player_->passes();
   sourceAtRest_ = false;
 }
 
@@ -317,6 +331,7 @@ void QtMediaPlayer::Play() {
 
 void QtMediaPlayer::Pause() {
   EndWaits();
+  EndCarryOn();
   TakeBackendFailure();
   EnsureLoaded();
   RaiseRefusal();
@@ -330,6 +345,7 @@ void QtMediaPlayer::Pause() {
 void QtMediaPlayer::Stop() {
   EndWaits();
   startWhenLoaded_ = false;
+  EndCarryOn();
   if (load_ != Load::Loaded) return;  // a pending file stays unloaded and stopped
   if (BackendFailed()) {
     // Stopped by the user as the backend gave up: the playback just ends.
@@ -341,9 +357,33 @@ void QtMediaPlayer::Stop() {
     return;
   }
   if (state_ == Playing) heldPosition_ = CurrentPosition();
+  if (state_ == Playing && atEnd_ && loop_ && player_->playback() == MediaHost::Playback::Playing) {
+    CarryOn();
+    return;
+  }
+  if (state_ == Playing && atEnd_) sourceAtRest_ = true;  // played to its end, as the backend soon tells
   state_ = Stopped;
   atEnd_ = false;
-  if (player_->playback() == MediaHost::Playback::Playing) player_->pause();
+  // Nothing plays: the host closes its stream.
+  if (player_->playback() != MediaHost::Playback::Stopped) player_->stop();
+}
+
+void QtMediaPlayer::CarryOn() {
+  carryOn_ = true;
+  state_ = Stopped;
+  atEnd_ = false;
+  QTimer::singleShot(0, player_.get(), [this] { EndCarryOn(); });
+}
+
+void QtMediaPlayer::EndCarryOn() {
+  if (!carryOn_) return;
+  carryOn_ = false;
+  if (player_) player_->stop();
+}
+
+void QtMediaPlayer::SetLoop(bool on) {
+  loop_ = on;
+  if (player_ || on) Backend().setLooping(on);
 }
 
 void QtMediaPlayer::SetVolume(long hundredthsOfDb) {

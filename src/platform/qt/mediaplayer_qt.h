@@ -28,13 +28,11 @@ class MediaHost;
 // or Pause raises the refusal, and the player then holds no file, as after any refusal. A file
 // set again while the backend still holds it, unchanged on disk, at its end, is not loaded
 // again: the backend plays it again from its start (a looping preset repeats without a new
-// host).
+// host). A looping file plays on in its host without a break (MediaPlayer::SetLoop).
 //
-// Without a sound device the backend plays into a null sink: positions still advance in
-// real time and durations are reported.
+// Without a sound server or device nothing would be heard: the backend refuses the file.
 class QtMediaPlayer : public MediaPlayer {
  public:
-  static constexpr int kLoadTimeoutMs = 5000;
 
   // `examine` tells a file the backend must not be given and reads its duration from its
   // headers; an empty one lets every file through and leaves every duration to the backend.
@@ -58,6 +56,7 @@ class QtMediaPlayer : public MediaPlayer {
   void SetVolume(long hundredthsOfDb) override;
   bool AutoStart() const override { return autoStart_; }
   void SetAutoStart(bool on) override { autoStart_ = on; }
+  void SetLoop(bool on) override;
 
   // How many files have been handed to the backend so far.
   int BackendLoads() const { return backendLoads_; }
@@ -99,6 +98,10 @@ class QtMediaPlayer : public MediaPlayer {
   void WaitFor(Done done, int ms);
   void StartPlaying();
   double BackendPosition() const;
+  // The loop's next pass sounds while the program plays the file again; any other command
+  // ends it, and so does the program's return to its events.
+  void CarryOn();
+  void EndCarryOn();
 
   std::unique_ptr<MediaHost> player_;
   std::string fileName_;
@@ -124,6 +127,11 @@ class QtMediaPlayer : public MediaPlayer {
   // has not played yet, or it played to its end. One stopped or paused on its way is loaded
   // afresh: the sound server can leave a paused stream silent once it plays on from elsewhere.
   bool sourceAtRest_ = false;
+  // Looping: as asked; whether a pass has ended and the next one sounds already (see
+  // MediaPlayer::SetLoop); the backend's passes when this playback began.
+  bool loop_ = false;
+  bool carryOn_ = false;
+  qint64 passAtStart_ = 0;
 };
 
 }  // namespace platform
