@@ -1,6 +1,8 @@
 // What the program and its media host say to each other.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,4 +103,65 @@ TEST(MediaHostProtocol, LinesComeWholeHoweverTheBytesArrive) {
     EXPECT_EQ(buffer.Next(), "P");
     EXPECT_FALSE(buffer.Next());
   }
+}
+
+// A position or a volume from the channel is bounded, whatever the number says: the backend
+// counts nanoseconds in 64 bits.
+TEST(MediaHostProtocol, ArgumentsAreBoundedNumbers) {
+  const struct {
+    const char* argument;
+    std::optional<std::int64_t> ms;
+  } positions[] = {
+      {"2500", 2500},
+      {"0", 0},
+      {"-5", 0},
+      {"9223372036854775807", kLongestMs},
+      {"99999999999999999999999", kLongestMs},
+      {"-99999999999999999999999", 0},
+      {"", std::nullopt},
+      {"12x", std::nullopt},
+      {"x", std::nullopt},
+  };
+  for (const auto& p : positions) EXPECT_EQ(PositionArgument(p.argument), p.ms) << '"' << p.argument << '"';
+  EXPECT_LT(kLongestMs, INT64_MAX / 1000000 + 1) << "in nanoseconds it still fits";
+
+  const struct {
+    const char* argument;
+    std::optional<double> volume;
+  } volumes[] = {{"0.5", 0.5}, {"1", 1.0}, {"7", 1.0}, {"-1", 0.0}, {"nan", std::nullopt}, {"", std::nullopt}, {"0.5v", std::nullopt}};
+  for (const auto& v : volumes) EXPECT_EQ(VolumeArgument(v.argument), v.volume) << '"' << v.argument << '"';
+}
+
+// The host's signs of life and a loop's passes travel beside the reports.
+TEST(MediaHostProtocol, BeatsAndPassesArriveAsTheyLeft) {
+  EXPECT_EQ(EncodeBeat(987654321012), "B 987654321012");
+  EXPECT_EQ(DecodeBeat(EncodeBeat(987654321012)), 987654321012);
+  EXPECT_EQ(EncodePasses(3), "L 3");
+  EXPECT_EQ(DecodePasses(EncodePasses(3)), 3);
+  for (const char* line : {"B", "B ", "B -1", "B 1 2", "L", "L -2", "L x", "R 1 2 1 0 0 0 0 0"}) {
+    EXPECT_FALSE(DecodeBeat(line)) << '"' << line << '"';
+    EXPECT_FALSE(DecodePasses(line)) << '"' << line << '"';
+  }
+  EXPECT_EQ(DecodeCommand("L 1"), (CommandLine{Command::Loop, "1"}));
+}
+
+// A line longer than any message is noise, dropped whole: its tail, arriving later, is not
+// taken for a command.
+TEST(MediaHostProtocol, AnOverlongLineIsDroppedWhole) {
+  LineBuffer buffer;
+  const std::string noise(LineBuffer::kLongestLine + 10, 'T');
+  buffer.Append(noise.data(), noise.size());
+  EXPECT_FALSE(buffer.Next());
+  const std::string tail = "T\nP\n";  // what would read as Stop, were the line cut at the limit
+  buffer.Append(tail.data(), tail.size());
+  EXPECT_EQ(buffer.Next(), "P");
+  EXPECT_FALSE(buffer.Next());
+
+  // Whole in one piece, it goes the same way.
+  LineBuffer whole;
+  const std::string stream = "N\n" + noise + "\nK 5\n";
+  whole.Append(stream.data(), stream.size());
+  EXPECT_EQ(whole.Next(), "N");
+  EXPECT_EQ(whole.Next(), "K 5");
+  EXPECT_FALSE(whole.Next());
 }
