@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
       {"tree", smoke::TreeScenario},
       {"playlist_popup", smoke::PlaylistPopupScenario},
       {"playlist_player", smoke::PlaylistPlayerScenario},
+      {"playlist_play_after_load", smoke::PlaylistPlayAfterLoadScenario},
       {"main_window", smoke::MainWindowScenario},
       {"reconcile", smoke::ReconcileScenario},
       {"popup_placement", smoke::PopupPlacementScenario},

@@ -43,6 +43,21 @@ void PlaylistEditor::ShowInvalidDuration(frmPlaylist& w) {
                    platform::vbExclamation, "Invalid audio file");
 }
 
+void PlaylistEditor::HoldTrack(frmPlaylist& w, int track) {
+  const platform::FlexGrid& g = *w.grdListDetail;
+  const int r = track - 1;
+  if (r < 0 || r >= g.Rows()) return;
+  const std::string file = g.TextMatrix(r, 4);
+  MediaPlayer& mp = *w.mpPlaylist;
+  if (file.empty() || (mp.FileName() == file && mp.PlayState() == MediaPlayer::Stopped)) return;
+  try {
+    mp.SetFileName(file);
+    mp.Stop();
+  } catch (const platform::VbError&) {
+    // Refused at once: Play finds nothing to play, as with any file that cannot be played.
+  }
+}
+
 void PlaylistEditor::ShowListEditable(frmPlaylist& w, bool editable) {
   for (QWidget* c : std::initializer_list<QWidget*>{w.grdPlaylistInventory, w.btnNewList, w.btnSaveList,
                                                      w.btnDeleteList}) {
