@@ -1,17 +1,20 @@
 // The playlist editor as a user works it: every item of the track popup on valid, invalid and
 // missing tracks with good and bad files, Escape with the popup open, clicks on tracks whose
 // files are gone (before and after playing), a new list, Save, and both windows' Exit; Play
-// heard after a list whose last entry is invalid.
+// heard after a list whose last entry is invalid and after a track whose media host died.
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
+#include <sys/types.h>
 
 #include "main/startup.h"
 #include "mainwindow/frmLauncher.h"
 #include "platform/qt/grid.h"
+#include "platform/qt/mediaplayer_qt.h"
 #include "playlist/window/frmPlaylist.h"
 #include "playlist/window/frmPlaylistPopup.h"
 #include "playlist/playtime.h"
@@ -404,6 +407,31 @@ void PlaylistPlayAfterLoadScenario(Scenario& s, Machine& m) {
   s.Step("OK to missing.wav's message", [] { Answer("Invalid audio track", "OK"); },
          [] { return Settled() && Rows() == 2 && Path(0) == kSing; });
   PlayIsHeard(s, "sing.wav after loading duo.m3u again", "1 ", 1500);
+  ExitBoth(s);
+}
+
+// The media host of a playing track is killed: the track is told as one that cannot be played,
+// the list stops on it, and Play plays that track again.
+void PlaylistPlayAfterCrashScenario(Scenario& s, Machine& m) {
+  m.drives.Write(kSing, ToneWave(8.0));
+  // Listed before mix.m3u: the editor opens it, without a message.
+  m.drives.Write("C:\\Lists\\duo.m3u", m.Host("C:\\Music\\tone.wav") + "\r\n" + m.Host(kSing) + "\r\n");
+  WaitForMainWindow(s);
+  s.Step("press Playlist Editor", [] { Click(CentreOf(LauncherUi(Launcher()).btnPlaylistEditor)); },
+         [] { return EditorOrNull() && Editor().isVisible() && Settled() && Rows() == 2; });
+  auto host = std::make_shared<qint64>(0);
+  // tone.wav plays its second, then sing.wav follows.
+  s.Step("press Play", [] { Click(CentreOf(Ui(Editor()).btnPlay)); }, [host] {
+    auto* player = dynamic_cast<platform::QtMediaPlayer*>(Ui(Editor()).mpPlaylist);
+    *host = player ? player->BackendProcessId() : 0;
+    return PlayStatusIs("Playing") && CurrentTrack() == "2 " && *host > 0;
+  });
+  s.Pause(1000);
+  s.Step("its media host is killed", [host] { ::kill(static_cast<pid_t>(*host), SIGKILL); },
+         [] { return Box("Invalid audio file", "sing.wav") != nullptr; });
+  s.Step("OK", [] { Answer("Invalid audio file", "OK"); }, StoppedAndEditable);
+  s.Check("sing.wav is still the current track", [] { return CurrentTrack() == "2 "; });
+  PlayIsHeard(s, "sing.wav again after its host died", "2 ", 1500);
   ExitBoth(s);
 }
 

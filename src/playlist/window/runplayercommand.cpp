@@ -133,8 +133,11 @@ void PlaylistEditor::ApplyToPlayer(frmPlaylist& w, Action action) {
         break;
     }
   } catch (const platform::VbError&) {
-    // The file went away or broke since it was listed: say so; the player holds nothing now.
+    // The file went away or broke since it was listed, or its backend gave up: say so. The
+    // track stays current and goes back into the player, stopped, for Play to try again.
+    QPointer<frmPlaylist> alive(&w);
     ShowInvalidDuration(w);
+    if (alive) HoldTrack(w, state.gCurrentTrack);
   }
 }
 
@@ -173,9 +176,10 @@ bool PlaylistEditor::PollWhilePlaying(frmPlaylist& w) {
   } catch (const platform::VbError& failure) {
     if (failure.number() != platform::errUnspecified || !alive) return false;
     // The backend gave up on the track as it played: told as a track that cannot be played
-    // is, and the list stops there, as after a stop.
+    // is, and the list stops there, as after a stop, holding that track for Play to play again.
     ShowInvalidDuration(w);
     if (!alive) return false;
+    HoldTrack(w, s.gCurrentTrack);
     end = playback::LoopEnd::Stopped;
     ShowListEditable(w, true);
     ShowPlayStatus(w, 0);
