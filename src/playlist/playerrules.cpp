@@ -99,6 +99,8 @@ int FirstValidTrack(int rows, const RowValid& valid) {
   return found >= 0 ? found + 1 : 1;
 }
 
+int LastValidTrack(int rows, const RowValid& valid) { return ValidUpFrom(rows - 1, rows, valid) + 1; }
+
 int ScrollTopRow(int topRow, int r) {
   if (topRow < r - 11) topRow = r;
   if (topRow > r) topRow = r;

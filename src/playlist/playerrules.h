@@ -47,6 +47,8 @@ int MoveTarget(Target target, int currentTrack, int rows, const RowValid& valid,
 
 // The first valid track, or 1 when no row is valid.
 int FirstValidTrack(int rows, const RowValid& valid);
+// The last valid track, or 0 when no row is valid: the one a loaded list leaves in the player.
+int LastValidTrack(int rows, const RowValid& valid);
 
 // The grid's TopRow that keeps row `r` in sight: rows TopRow..TopRow+11 count as visible.
 int ScrollTopRow(int topRow, int r);

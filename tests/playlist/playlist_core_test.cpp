@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -124,6 +125,18 @@ TEST(PlayerRules, TargetMovesStayInsideTheGrid) {
   }
   EXPECT_EQ(playerrules::MoveTarget(Clik, 1, 3, Pattern("vxv"), 1), 2);
   EXPECT_EQ(playerrules::MoveTarget(Clik, 1, 3, Pattern("vvv"), 40), 3);
+}
+
+// The track a load makes current, and the one it leaves in the player.
+TEST(PlayerRules, ALoadedListIsCurrentAtItsFirstValidTrackAndHeldAtItsLast) {
+  const std::tuple<const char*, int, int> cases[] = {
+      {"vx", 1, 1}, {"vvx", 1, 2}, {"xvxvxx", 2, 4}, {"vvv", 1, 3}, {"xxx", 1, 0}, {"", 1, 0},
+  };
+  for (const auto& [pattern, first, last] : cases) {
+    const int rows = static_cast<int>(std::string(pattern).size());
+    EXPECT_EQ(playerrules::FirstValidTrack(rows, Pattern(pattern)), first) << pattern;
+    EXPECT_EQ(playerrules::LastValidTrack(rows, Pattern(pattern)), last) << pattern;
+  }
 }
 
 struct ContinuationCase {

@@ -1,5 +1,6 @@
 // The playlist window with the real media player on short generated WAV files: the list
-// plays through to its end, track after track, and comes back loaded at its head.
+// plays through to its end, track after track, and comes back loaded at its head; a track
+// whose file went away, and one whose media host is killed as it plays.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -7,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <csignal>
 #include <memory>
 #include <set>
 #include <string>
@@ -125,6 +127,48 @@ TEST_F(RealPlayerPlaylist, ATrackWhoseFileWentAwayIsRefusedOnlyWhenPlayed) {
   EXPECT_NE(boxes.shown()[0].text.find("C:\\Music\\gone.wav"), std::string::npos);
   EXPECT_EQ(State(MainPlaylist()).gPlayerLoopState, playback::LoopState::Idle);
   EXPECT_TRUE(Ui(w).btnSaveList->isEnabled()) << "the playback ended";
+}
+
+// The media host of the playing track is killed as a crash would end it: the window tells the
+// track as one that cannot be played and stands stopped on it, and Play plays it again.
+TEST_F(RealPlayerPlaylist, PlayPlaysATrackAgainAfterItsMediaHostWasKilled) {
+  const std::string track = "C:\\Music\\long.wav";
+  drives.Write(track, audio_builders::PcmWave(4));
+  drives.Write("C:\\Lists\\one.m3u", drives.Host(track) + "\r\n");
+  auto main = OpenMainWindow();
+  frmPlaylist& w = MainPlaylist().Window();
+  boxes.Answer(platform::vbOK);
+  qint64 killed = 0;
+  Steps steps(20, [&] {
+    if (player.PlayState() != platform::MediaPlayer::Playing || player.BackendProcessId() == 0 ||
+        player.CurrentPosition() < 0.3) {
+      return false;
+    }
+    killed = player.BackendProcessId();
+    ::kill(static_cast<pid_t>(killed), SIGKILL);
+    return true;
+  }, [&w] { w.btnStop_Click(); });
+  w.btnPlay_Click();
+  ASSERT_NE(killed, 0);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].title, "Invalid audio file");
+  EXPECT_NE(boxes.shown()[0].text.find(track), std::string::npos);
+  EXPECT_EQ(player.FileName(), track);
+  EXPECT_EQ(player.PlayState(), platform::MediaPlayer::Stopped);
+  EXPECT_TRUE(Ui(w).lblPlayStatus->isHidden());
+
+  bool playedAgain = false;
+  Steps again(20, [&] {
+    if (player.PlayState() != platform::MediaPlayer::Playing || player.CurrentPosition() < 0.3) return false;
+    playedAgain = player.BackendProcessId() != 0 && player.BackendProcessId() != killed &&
+                  Ui(w).lblPlayStatus->Caption() == "Playing";
+    w.btnStop_Click();
+    return true;
+  }, [&w] { w.btnStop_Click(); });
+  w.btnPlay_Click();
+  EXPECT_TRUE(playedAgain);
+  EXPECT_EQ(player.started, (std::vector<std::string>{track, track}));
+  EXPECT_EQ(boxes.shown().size(), 1u);
 }
 
 }  // namespace

@@ -438,6 +438,57 @@ TEST_F(PlaylistTest, AListEndingInTwoInvalidEntriesGoesBackToTheHeadInsteadOfRep
   EXPECT_EQ(mp.PlayState(), 0);
 }
 
+// A loaded list leaves the player holding its last valid track, stopped, whether the load
+// probed the tracks or knew their lengths: an invalid track last in the list, probed or not,
+// never stays in the player, nor does the nothing a player starts with. Play then plays the
+// current track, the first valid one.
+TEST_F(PlaylistTest, ALoadLeavesTheLastValidTrackInThePlayerStoppedAndPlayPlaysTheCurrentOne) {
+  const char* const kBad = "C:\\Music\\bad.wav";
+  const char* const kGone2 = "C:\\Music\\gone2.wav";
+  drives.Write(kBad, "not audio");
+  mp.Refuse(kBad);
+  struct Case {
+    const char* list;
+    std::vector<std::string> tracks;
+    int invalid;
+    const char* held;
+    int current;
+  };
+  const Case cases[] = {
+      {kJazz, {kA, kGone}, 1, kA, 1},
+      {"C:\\Lists\\pop.m3u", {kA, kC, kBad}, 1, kC, 1},
+      {kRock, {kGone, kC, kGone, kGone2}, 3, kC, 2},
+  };
+  for (const Case& c : cases) WriteList(c.list, c.tracks);
+  boxes.Answer(platform::vbOK);  // jazz.m3u opens first
+  frmPlaylist& w = Open();
+  platform::FlexGrid& inv = *Ui(w).grdPlaylistInventory;
+  // Each list loaded twice, the second time with the player holding nothing before the load.
+  for (const bool emptied : {false, true}) {
+    for (int i = 0; i < 3; ++i) {
+      const Case& c = cases[i];
+      SCOPED_TRACE(std::string(c.list) + (emptied ? ", the player holding nothing" : ""));
+      if (emptied) mp.SetFileName("");
+      for (int b = 0; b < c.invalid; ++b) boxes.Answer(platform::vbOK);
+      inv.SetRow(i);
+      w.grdPlaylistInventory_MouseDown(1, 0, 0, 0);
+      ASSERT_EQ(Column(4), c.tracks);
+      EXPECT_EQ(mp.FileName(), c.held);
+      EXPECT_EQ(mp.PlayState(), platform::MediaPlayer::Stopped);
+      EXPECT_EQ(State(MainPlaylist()).gCurrentTrack, c.current);
+      mp.calls.clear();
+      Steps steps(2, [&] {
+        w.btnStop_Click();
+        return true;
+      }, [&] { w.btnStop_Click(); });
+      w.btnPlay_Click();
+      EXPECT_TRUE(steps.done());
+      EXPECT_EQ(Loads(), std::vector<std::string>{c.tracks[static_cast<std::size_t>(c.current) - 1]});
+      EXPECT_NE(std::find(mp.calls.begin(), mp.calls.end(), "Play"), mp.calls.end());
+    }
+  }
+}
+
 TEST_F(PlaylistTest, StopDuringPlayEndsTheLoopAndResetsTheTimes) {
   WriteList(kJazz, {kA, kC, kD});
   frmPlaylist& w = Open();
@@ -483,7 +534,7 @@ TEST_F(PlaylistTest, ATrackTheBackendGivesUpOnWhileItPlaysIsToldAndTheListStops)
     return true;
   }, [&] { w.btnStop_Click(); });
   w.btnPlay_Click();
-  EXPECT_EQ(Loads(), std::vector<std::string>{kA}) << "no next track";
+  EXPECT_EQ(Loads(), (std::vector<std::string>{kA, kA})) << "no next track: the failed one is held again";
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].title, "Invalid audio file");
   EXPECT_NE(boxes.shown()[0].text.find(std::string("1. ") + kA), std::string::npos) << boxes.shown()[0].text;
@@ -494,6 +545,57 @@ TEST_F(PlaylistTest, ATrackTheBackendGivesUpOnWhileItPlaysIsToldAndTheListStops)
   EXPECT_TRUE(Ui(w).lblPlayStatus->isHidden());
   EXPECT_TRUE(Ui(w).btnSaveList->isEnabled());
   EXPECT_TRUE(Ui(w).grdPlaylistInventory->isEnabled());
+}
+
+// After the message the list stands stopped on the track the backend gave up on, the player
+// holding it again, and Play plays it again: whether the polling loop met the failure or a
+// Pause pressed meanwhile did.
+TEST_F(PlaylistTest, AfterATrackTheBackendGaveUpOnPlayPlaysThatTrackAgain) {
+  WriteList(kJazz, {kA, kC, kD});
+  frmPlaylist& w = Open();
+  PlaylistState& s = State(MainPlaylist());
+  for (const bool byPause : {false, true}) {
+    SCOPED_TRACE(byPause ? "met by a Pause" : "met by the polling loop");
+    boxes.Answer(platform::vbOK);
+    // Track 1 plays to its end; track 2 fails a second into it.
+    Steps steps(2, [&] {
+      if (s.gCurrentTrack == 1) {
+        mp.Advance(3);
+        return false;
+      }
+      if (mp.CurrentPosition() < 1) {
+        mp.Advance(0.5);
+        return false;
+      }
+      mp.FailPlayback();
+      if (byPause) w.btnPause_Click();
+      return true;
+    }, [&] { w.btnStop_Click(); });
+    w.btnPlay_Click();
+    ASSERT_FALSE(boxes.shown().empty());
+    EXPECT_EQ(boxes.shown().back().title, "Invalid audio file");
+    EXPECT_NE(boxes.shown().back().text.find(std::string("2. ") + kC), std::string::npos) << boxes.shown().back().text;
+    EXPECT_EQ(s.gCurrentTrack, 2);
+    EXPECT_EQ(RedRows(), std::vector<int>{1});
+    EXPECT_EQ(mp.FileName(), kC);
+    EXPECT_EQ(mp.PlayState(), platform::MediaPlayer::Stopped);
+    EXPECT_TRUE(Ui(w).lblPlayStatus->isHidden());
+    EXPECT_EQ(s.gPlayerLoopState, playback::LoopState::Idle);
+
+    mp.calls.clear();
+    Steps again(2, [&] {
+      if (mp.PlayState() != platform::MediaPlayer::Playing) return false;
+      EXPECT_EQ(Ui(w).lblPlayStatus->Caption(), "Playing");
+      EXPECT_EQ(Ui(w).lblTrack->Caption(), "2 ");
+      w.btnStop_Click();
+      return true;
+    }, [&] { w.btnStop_Click(); });
+    w.btnPlay_Click();
+    EXPECT_TRUE(again.done());
+    EXPECT_EQ(Loads(), std::vector<std::string>{kC});
+    EXPECT_EQ(s.gCurrentTrack, 2);
+  }
+  EXPECT_EQ(boxes.shown().size(), 2u);
 }
 
 TEST_F(PlaylistTest, PauseKeepsTheLoopPollingAndResumeGoesOn) {

@@ -1,13 +1,20 @@
 // The playlist editor as a user works it: every item of the track popup on valid, invalid and
 // missing tracks with good and bad files, Escape with the popup open, clicks on tracks whose
-// files are gone (before and after playing), a new list, Save, and both windows' Exit.
+// files are gone (before and after playing), a new list, Save, and both windows' Exit; Play
+// heard after a list whose last entry is invalid and after a track whose media host died.
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <sys/types.h>
+
 #include "main/startup.h"
 #include "mainwindow/frmLauncher.h"
 #include "platform/qt/grid.h"
+#include "platform/qt/mediaplayer_qt.h"
 #include "playlist/window/frmPlaylist.h"
 #include "playlist/window/frmPlaylistPopup.h"
 #include "playlist/playtime.h"
@@ -15,7 +22,11 @@
 #include "smoke/screen.h"
 #include "support/playlist_access.h"
 #include "support/launcher_access.h"
+#include "support/sound_server.h"
 
+using testing_support::Hearing;
+using testing_support::TheSoundServer;
+using testing_support::ToneWave;
 using testing_support::Ui;
 
 namespace smoke {
@@ -305,6 +316,123 @@ void PlaylistPlayerScenario(Scenario& s, Machine& m) {
          [] { return NoDialog() && !EditorOrNull(); });
   s.Check("userdb.dat untouched", [&m] { return m.UserDbDat() == m.userDbAtStart; });
   s.Exit("Exit", [] { Click(CentreOf(LauncherUi(Launcher()).btnExit)); });
+}
+
+namespace {
+
+const char* const kSing = "C:\\Music\\sing.wav";
+
+bool PlayStatusIs(const char* caption) {
+  return !Ui(Editor()).lblPlayStatus->isHidden() && Ui(Editor()).lblPlayStatus->Caption() == caption;
+}
+bool StoppedAndEditable() {
+  return Settled() && Ui(Editor()).lblPlayStatus->isHidden() && Ui(Editor()).btnNewList->isEnabled();
+}
+std::string CurrentTrack() { return Ui(Editor()).lblTrack->Caption().toStdString(); }
+
+// A click on the listed playlist whose name holds `name`.
+void ClickListedPlaylist(const char* name) {
+  platform::FlexGrid& lists = *Ui(Editor()).grdPlaylistInventory;
+  Click(GridCellPoint(lists, GridRowOf(lists, name), 0));
+}
+
+// Play pressed, then heard on the sink's monitor: the status reads "Playing" on track `track`,
+// and of the `ms` after the press most sound. Stop ends it.
+void PlayIsHeard(Scenario& s, const std::string& what, const std::string& track, int ms) {
+  auto samples = std::make_shared<std::vector<std::int16_t>>();
+  s.Step("the recording starts", [&s] {
+    if (!TheSoundServer().StartRecording()) s.Fail("the sink's monitor cannot be recorded");
+  });
+  s.Step("press Play", [] { Click(CentreOf(Ui(Editor()).btnPlay)); },
+         [track] { return PlayStatusIs("Playing") && CurrentTrack() == track; });
+  s.Pause(ms);
+  s.Step("the recording stops", [samples] { *samples = TheSoundServer().StopRecording(); });
+  s.Check(what + " is heard", [samples, what, ms] {
+    const Hearing heard(*samples);
+    std::fprintf(stderr, "[sound] %s: first sound at %d ms, %d ms of sound\n", what.c_str(), heard.FirstSoundMs(),
+                 heard.SoundingMs());
+    return heard.FirstSoundMs() >= 0 && heard.SoundingMs() >= ms / 2;
+  });
+  s.Step("press Stop", [] { Click(CentreOf(Ui(Editor()).btnStop)); }, StoppedAndEditable);
+}
+
+void WaitForMainWindow(Scenario& s) {
+  s.WaitFor("the main window", [] { return MainWindowOrNull() && MainWindowOrNull()->isVisible() && NoDialog(); });
+  s.Pause(300);
+}
+
+void ExitBoth(Scenario& s) {
+  s.Step("press the editor's Exit", [] { Click(CentreOf(Ui(Editor()).btnExit)); },
+         [] { return NoDialog() && !EditorOrNull(); });
+  s.Exit("Exit", [] { Click(CentreOf(LauncherUi(Launcher()).btnExit)); });
+}
+
+}  // namespace
+
+// A list whose last entry is invalid leaves the player holding the valid track before it,
+// stopped: Play plays the current track, in the editor opened first and again, and after a
+// load over another list.
+void PlaylistPlayAfterLoadScenario(Scenario& s, Machine& m) {
+  m.drives.Write(kSing, ToneWave(6.0));
+  // Listed before mix.m3u: the editor opens it.
+  m.drives.Write("C:\\Lists\\duo.m3u", m.Host(kSing) + "\r\n" + m.Host("C:\\Music\\missing.wav") + "\r\n");
+  WaitForMainWindow(s);
+  auto openDuo = [&s] {
+    s.Step("press Playlist Editor", [] { Click(CentreOf(LauncherUi(Launcher()).btnPlaylistEditor)); },
+           [] { return Box("Invalid audio track", "missing.wav") != nullptr; });
+    s.Step("OK to missing.wav's message", [] { Answer("Invalid audio track", "OK"); },
+           [] { return EditorOrNull() && Editor().isVisible() && Settled(); });
+    s.Check("duo.m3u is open, sing.wav current", [] {
+      return Listed() == std::vector<std::string>{kSing, "C:\\Music\\missing.wav"} && !Invalid(0) && Invalid(1) &&
+             CurrentTrack() == "1 ";
+    });
+  };
+  openDuo();
+  PlayIsHeard(s, "sing.wav after the load", "1 ", 1500);
+  // A window of its own, with a player of its own: the lengths it lists are known already.
+  s.Step("press the editor's Exit", [] { Click(CentreOf(Ui(Editor()).btnExit)); },
+         [] { return NoDialog() && !EditorOrNull(); });
+  openDuo();
+  PlayIsHeard(s, "sing.wav in the editor opened again", "1 ", 1500);
+
+  // Another list, then duo.m3u again: its tracks are known, so the load asks the player nothing.
+  s.Step("click mix.m3u in the playlists", [] { ClickListedPlaylist("mix"); },
+         [] { return Box("Invalid audio track", "noise.wav") != nullptr; });
+  s.Step("OK to noise.wav's message", [] { Answer("Invalid audio track", "OK"); },
+         [] { return Box("Invalid audio track", "gone.wav") != nullptr; });
+  s.Step("OK to gone.wav's message", [] { Answer("Invalid audio track", "OK"); },
+         [] { return Settled() && Rows() == 4; });
+  s.Step("click duo.m3u in the playlists", [] { ClickListedPlaylist("duo"); },
+         [] { return Box("Invalid audio track", "missing.wav") != nullptr; });
+  s.Step("OK to missing.wav's message", [] { Answer("Invalid audio track", "OK"); },
+         [] { return Settled() && Rows() == 2 && Path(0) == kSing; });
+  PlayIsHeard(s, "sing.wav after loading duo.m3u again", "1 ", 1500);
+  ExitBoth(s);
+}
+
+// The media host of a playing track is killed: the track is told as one that cannot be played,
+// the list stops on it, and Play plays that track again.
+void PlaylistPlayAfterCrashScenario(Scenario& s, Machine& m) {
+  m.drives.Write(kSing, ToneWave(8.0));
+  // Listed before mix.m3u: the editor opens it, without a message.
+  m.drives.Write("C:\\Lists\\duo.m3u", m.Host("C:\\Music\\tone.wav") + "\r\n" + m.Host(kSing) + "\r\n");
+  WaitForMainWindow(s);
+  s.Step("press Playlist Editor", [] { Click(CentreOf(LauncherUi(Launcher()).btnPlaylistEditor)); },
+         [] { return EditorOrNull() && Editor().isVisible() && Settled() && Rows() == 2; });
+  auto host = std::make_shared<qint64>(0);
+  // tone.wav plays its second, then sing.wav follows.
+  s.Step("press Play", [] { Click(CentreOf(Ui(Editor()).btnPlay)); }, [host] {
+    auto* player = dynamic_cast<platform::QtMediaPlayer*>(Ui(Editor()).mpPlaylist);
+    *host = player ? player->BackendProcessId() : 0;
+    return PlayStatusIs("Playing") && CurrentTrack() == "2 " && *host > 0;
+  });
+  s.Pause(1000);
+  s.Step("its media host is killed", [host] { ::kill(static_cast<pid_t>(*host), SIGKILL); },
+         [] { return Box("Invalid audio file", "sing.wav") != nullptr; });
+  s.Step("OK", [] { Answer("Invalid audio file", "OK"); }, StoppedAndEditable);
+  s.Check("sing.wav is still the current track", [] { return CurrentTrack() == "2 "; });
+  PlayIsHeard(s, "sing.wav again after its host died", "2 ", 1500);
+  ExitBoth(s);
 }
 
 }  // namespace smoke

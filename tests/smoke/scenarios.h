@@ -10,6 +10,8 @@ namespace smoke {
 void TreeScenario(Scenario& s, Machine& m);
 void PlaylistPopupScenario(Scenario& s, Machine& m);
 void PlaylistPlayerScenario(Scenario& s, Machine& m);
+void PlaylistPlayAfterLoadScenario(Scenario& s, Machine& m);
+void PlaylistPlayAfterCrashScenario(Scenario& s, Machine& m);
 void MainWindowScenario(Scenario& s, Machine& m);
 void ReconcileScenario(Scenario& s, Machine& m);
 void PopupPlacementScenario(Scenario& s, Machine& m);

@@ -18,6 +18,8 @@ int main(int argc, char** argv) {
       {"tree", smoke::TreeScenario},
       {"playlist_popup", smoke::PlaylistPopupScenario},
       {"playlist_player", smoke::PlaylistPlayerScenario},
+      {"playlist_play_after_load", smoke::PlaylistPlayAfterLoadScenario},
+      {"playlist_play_after_crash", smoke::PlaylistPlayAfterCrashScenario},
       {"main_window", smoke::MainWindowScenario},
       {"reconcile", smoke::ReconcileScenario},
       {"popup_placement", smoke::PopupPlacementScenario},

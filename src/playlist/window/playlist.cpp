@@ -241,8 +241,12 @@ void PlaylistEditor::FillTrackGrid(frmPlaylist& w, const std::vector<std::string
     }
   }
   w.SizeTrackGrid();  // the columns for the texts now in the grid
-  // The first valid track is current; with none, the first row.
-  s.gCurrentTrack = playerrules::FirstValidTrack(g.Rows(), [&g](int r) { return !RowInvalid(g, r); });
+  // The first valid track is current; with none, the first row. The player is left holding
+  // the last valid track, stopped, as probing every track in turn would leave it: a track whose
+  // length is known is not probed again, and an invalid one never stays in the player.
+  const playerrules::RowValid valid = [&g](int r) { return !RowInvalid(g, r); };
+  s.gCurrentTrack = playerrules::FirstValidTrack(g.Rows(), valid);
+  HoldTrack(w, playerrules::LastValidTrack(g.Rows(), valid));
   ColourTrackRow(g, s.gCurrentTrack - 1, kCurrentTrackColor);
   g.SetVisible(true);
   ShowTotals(n);

@@ -143,6 +143,9 @@ class PlaylistEditor {
   void ShowPlayerState(frmPlaylist& w, int playState);
   bool PollWhilePlaying(frmPlaylist& w);
   void ShowInvalidDuration(frmPlaylist& w);
+  // The player given track `track`'s file, stopped, so that Play has it to play (nothing for a
+  // track out of the grid; a file the player refuses leaves it holding none).
+  void HoldTrack(frmPlaylist& w, int track);
   // The status label: nothing while stopped, else "Paused" or "Playing".
   void ShowPlayStatus(frmPlaylist& w, int playState);
   void ShowElapsed(frmPlaylist& w, double position);

@@ -43,6 +43,21 @@ void PlaylistEditor::ShowInvalidDuration(frmPlaylist& w) {
                    platform::vbExclamation, "Invalid audio file");
 }
 
+void PlaylistEditor::HoldTrack(frmPlaylist& w, int track) {
+  const platform::FlexGrid& g = *w.grdListDetail;
+  const int r = track - 1;
+  if (r < 0 || r >= g.Rows()) return;
+  const std::string file = g.TextMatrix(r, 4);
+  MediaPlayer& mp = *w.mpPlaylist;
+  if (file.empty() || (mp.FileName() == file && mp.PlayState() == MediaPlayer::Stopped)) return;
+  try {
+    mp.SetFileName(file);
+    mp.Stop();
+  } catch (const platform::VbError&) {
+    // Refused at once: Play finds nothing to play, as with any file that cannot be played.
+  }
+}
+
 void PlaylistEditor::ShowListEditable(frmPlaylist& w, bool editable) {
   for (QWidget* c : std::initializer_list<QWidget*>{w.grdPlaylistInventory, w.btnNewList, w.btnSaveList,
                                                      w.btnDeleteList}) {
@@ -118,8 +133,11 @@ void PlaylistEditor::ApplyToPlayer(frmPlaylist& w, Action action) {
         break;
     }
   } catch (const platform::VbError&) {
-    // The file went away or broke since it was listed: say so; the player holds nothing now.
+    // The file went away or broke since it was listed, or its backend gave up: say so. The
+    // track stays current and goes back into the player, stopped, for Play to try again.
+    QPointer<frmPlaylist> alive(&w);
     ShowInvalidDuration(w);
+    if (alive) HoldTrack(w, state.gCurrentTrack);
   }
 }
 
@@ -158,9 +176,10 @@ bool PlaylistEditor::PollWhilePlaying(frmPlaylist& w) {
   } catch (const platform::VbError& failure) {
     if (failure.number() != platform::errUnspecified || !alive) return false;
     // The backend gave up on the track as it played: told as a track that cannot be played
-    // is, and the list stops there, as after a stop.
+    // is, and the list stops there, as after a stop, holding that track for Play to play again.
     ShowInvalidDuration(w);
     if (!alive) return false;
+    HoldTrack(w, s.gCurrentTrack);
     end = playback::LoopEnd::Stopped;
     ShowListEditable(w, true);
     ShowPlayStatus(w, 0);
