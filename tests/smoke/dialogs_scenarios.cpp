@@ -82,8 +82,9 @@ void LeavingAsks(Scenario& s, Machine& m, const AskingWindow& w, bool windowMana
   s.Step("keep " + w.file, [&m, w, stored] { *stored = m.Read(w.file); });
   std::vector<std::pair<std::string, std::string>> ways = {{"Escape", "Escape"}};
   if (windowManager) ways.push_back({"the close request (Alt+F4)", "alt+F4"});
-  for (const auto& [way, keys] : ways) {
-    s.Step("press " + way + " in " + w.name, [keys] { Keys(keys); },
+  for (const auto& way : ways) {
+    const std::string keys = way.second;
+    s.Step("press " + way.first + " in " + w.name, [keys] { Keys(keys); },
            [] { return Box("Changes Not Saved", "Do you wish to exit") != nullptr; });
     s.Check(w.file + " is as it was", [&m, w, stored] { return m.Read(w.file) == *stored; });
     s.Step("answer No", [] { Answer("Changes Not Saved", "No"); }, w.hasKeyboard);

@@ -20,21 +20,6 @@ namespace {
 // window system knows: the program's last requests reach the display on their own way.
 constexpr int kLookAgainMs[] = {50, 150, 300, 500};
 
-// Gives the keyboard to `opener` (where it has gone, to `fallback`) once no window holds it;
-// looks again a few times while another window still seems to hold it.
-void GiveKeyboardBack(QPointer<QWidget> opener, QPointer<QWidget> fallback, std::size_t look = 0) {
-  // A window of the program has it: nothing to give back.
-  if (QGuiApplication::focusWindow()) return;
-  if (KeyboardUnheld()) {
-    QWidget* to = opener && opener->isVisible() ? opener.data() : fallback.data();
-    if (to && to->isVisible()) TakeUnheldKeyboard(*to);
-    return;
-  }
-  if (look >= std::size(kLookAgainMs)) return;
-  QTimer::singleShot(kLookAgainMs[look], qApp,
-                     [opener, fallback, look] { GiveKeyboardBack(opener, fallback, look + 1); });
-}
-
 }  // namespace
 
 // One started program: its end is seen on a descriptor of the process (or, where the host has
@@ -64,12 +49,30 @@ class QtProgramStarter::Watch {
     if (notifier_) notifier_->setEnabled(false);
     if (poll_) poll_->stop();
   }
+
+  // Gives the keyboard to the window that started the program (where that has gone, to its
+  // owner) once no window holds it; looks again a few times while another window still seems
+  // to hold it.
+  void GiveKeyboardBack() {
+    // A window of the program has it: nothing to give back.
+    if (QGuiApplication::focusWindow()) return;
+    if (KeyboardUnheld()) {
+      QWidget* to = opener_ && opener_->isVisible() ? opener_.data() : fallback_.data();
+      if (to && to->isVisible()) TakeUnheldKeyboard(*to);
+      return;
+    }
+    if (looks_ >= std::size(kLookAgainMs)) return;
+    if (!lookAgain_) {
+      lookAgain_ = std::make_unique<QTimer>();
+      lookAgain_->setSingleShot(true);
+      QObject::connect(lookAgain_.get(), &QTimer::timeout, lookAgain_.get(), [this] { GiveKeyboardBack(); });
+    }
+    lookAgain_->start(kLookAgainMs[looks_++]);
+  }
   Watch(const Watch&) = delete;
   Watch& operator=(const Watch&) = delete;
 
   pid_t pid() const { return pid_; }
-  QPointer<QWidget> opener() const { return opener_; }
-  QPointer<QWidget> fallback() const { return fallback_; }
 
  private:
   pid_t pid_;
@@ -78,6 +81,8 @@ class QtProgramStarter::Watch {
   QPointer<QWidget> fallback_;
   std::unique_ptr<QSocketNotifier> notifier_;
   std::unique_ptr<QTimer> poll_;
+  std::unique_ptr<QTimer> lookAgain_;
+  std::size_t looks_ = 0;
 };
 
 QtProgramStarter::QtProgramStarter() = default;
@@ -103,7 +108,7 @@ void QtProgramStarter::Ended(Watch* watch) {
     ended_.push_back(std::move(*at));
     watches_.erase(at);
   }
-  GiveKeyboardBack(watch->opener(), watch->fallback());
+  watch->GiveKeyboardBack();
 }
 
 }  // namespace platform

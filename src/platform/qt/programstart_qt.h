@@ -29,7 +29,7 @@ class QtProgramStarter : public ProgramStarter {
   void Ended(Watch* watch);
 
   std::vector<std::unique_ptr<Watch>> watches_;
-  // Those seen to end, kept until the next start.
+  // Those seen to end, kept until the next start (while they give the keyboard back).
   std::vector<std::unique_ptr<Watch>> ended_;
 };
 
