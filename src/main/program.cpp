@@ -7,11 +7,11 @@
 #include "main/startup.h"
 #include "platform/core/drives.h"
 #include "platform/core/msgbox.h"
-#include "platform/core/programstart.h"
 #include "platform/qt/filedialogs_qt.h"
 #include "platform/qt/mediaplayer_qt.h"
 #include "platform/qt/msgbox_qt.h"
 #include "platform/qt/printer_qt.h"
+#include "platform/qt/programstart_qt.h"
 
 TolvanApplication::TolvanApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName("Tolvan Audio Manager");
@@ -35,7 +35,7 @@ bool TolvanApplication::notify(QObject* receiver, QEvent* event) {
 
 struct ProgramServices::Services {
   platform::QtMessageBoxes boxes;
-  platform::HostProgramStarter starter;
+  platform::QtProgramStarter starter;
   platform::QtFileDialogs dialogs;
   platform::QtPrinter printer;
   platform::QtMediaPlayer player{analysis::ProbeFile};  // the main window's mpPlayer

@@ -207,8 +207,10 @@ void frmEditFile::btnCancel_Click() {
                          platform::vbYesNo | platform::vbDefaultButton2 | platform::vbExclamation, "Changes Not Saved");
     if (answer != platform::vbYes) return;
   }
-  reject();
+  done(QDialog::Rejected);
 }
+
+void frmEditFile::reject() { btnCancel_Click(); }
 
 void frmEditFile::Form_Unload() {
   tree_.Program().launcher.gEditArmed = false;

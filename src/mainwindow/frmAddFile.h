@@ -51,6 +51,8 @@ class frmEditFile : public FileEntryDialog {
   void txtFilePath_Change();
   void btnOK_Click();
   void btnCancel_Click();
+  // Escape and the window manager's close (QDialog routes both here): the question of Cancel.
+  void reject() override;
 
   platform::TextBox* txtCaption;
   platform::TextBox* txtFilePath;

@@ -17,6 +17,7 @@
 #include "platform/core/msgbox.h"
 #include "support/preferences_access.h"
 #include "support/program_fixture.h"
+#include "support/window_steps.h"
 
 using testing_support::ProgramFixture;
 
@@ -427,6 +428,28 @@ TEST_P(LeavingAsks, AsCancelDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, LeavingAsks, ::testing::Values(LeaveBy::Escape, LeaveBy::CloseRequest));
+
+// Escape asks wherever the keyboard is in the window (the drive and folder lists included): no
+// control keeps it from the window.
+TEST_F(PreferencesTest, EscapeInEveryControlAsksAndNoKeepsTheEdit) {
+  const std::string before = PrefsDat();
+  auto f = Open();
+  f->show();
+  f->CaptionLabel_Click(Ui(*f).chkUserDB);
+  const std::vector<QWidget*> controls = testing_support::KeyboardControls(*f);
+  ASSERT_GE(controls.size(), 8u);
+  for (QWidget* control : controls) {
+    SCOPED_TRACE(control->metaObject()->className());
+    const std::size_t asked = boxes.shown().size();
+    boxes.Answer(platform::vbNo);
+    control->setFocus();
+    QTest::keyClick(control, Qt::Key_Escape);
+    ASSERT_EQ(boxes.shown().size(), asked + 1);
+    EXPECT_EQ(boxes.shown().back().title, "Changes Not Saved");
+    EXPECT_TRUE(f->IsOpen());
+  }
+  EXPECT_EQ(PrefsDat(), before);
+}
 
 TEST_F(PreferencesTest, TheFolderListsMarkTheBrowsePathAndApplyStoresIt) {
   Prefs().gBrowsePath = "C:\\";

@@ -223,6 +223,32 @@ TEST_P(OtherWaysOut, AskAsCancelDoes) {
 INSTANTIATE_TEST_SUITE_P(Table, OtherWaysOut,
                          ::testing::Combine(::testing::Values(Editor::All, Editor::One), ::testing::Bool()));
 
+// Escape asks wherever the keyboard is in the editor: no control keeps it from the window.
+class EscapeInEveryControl : public EditorTest, public ::testing::WithParamInterface<Editor> {};
+
+TEST_P(EscapeInEveryControl, AsksAndNoKeepsTheEdit) {
+  std::unique_ptr<TapdeckEditor> form = LoadEditor(GetParam(), state, &frame, host, 3);
+  ShowActive(*form);
+  const EditorRow& row = EditorRows(*form)[GetParam() == Editor::All ? 2 : 0];
+  row.txtCaption->setText("Changed");
+  const std::vector<QWidget*> controls = testing_support::KeyboardControls(*form);
+  ASSERT_GE(controls.size(), 7u);  // a row's caption, path, loop and browse; OK, Cancel, Help
+  for (QWidget* control : controls) {
+    SCOPED_TRACE(control->metaObject()->className());
+    const std::size_t asked = boxes.shown().size();
+    boxes.Answer(platform::vbNo);
+    control->setFocus();
+    QTest::keyClick(control, Qt::Key_Escape);
+    ASSERT_EQ(boxes.shown().size(), asked + 1);
+    EXPECT_EQ(boxes.shown().back().title, "Changes Not Saved");
+    EXPECT_TRUE(form->isVisible());
+  }
+  EXPECT_EQ(row.txtCaption->text(), "Changed");
+  EXPECT_EQ(PresetDat(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EscapeInEveryControl, ::testing::Values(Editor::All, Editor::One));
+
 // --- commit -------------------------------------------------------------------------------
 
 TEST_F(EditorTest, ApplyTakesNoRowWhileOnePathIsInvalidThenAllOnceItIsMended) {

@@ -407,6 +407,40 @@ TEST_F(TreeWindow, EditFileCancelAsksAfterAChangeEvenWhenTheTextCameBack) {
   EXPECT_FALSE(state.launcher.gEditArmed);
 }
 
+// Escape, wherever the keyboard is in the dialog, and the window manager's close ask as Cancel
+// does: No keeps the dialog and its edit, Yes closes it with groups.dat as it was.
+TEST_F(TreeWindow, EditFileAsksAtEscapeInEveryControlAndAtTheCloseRequest) {
+  frmTvwPopUp* popup = RightClick(Node("Song"));
+  std::size_t controls = 0;
+  std::vector<std::string> closedBy;
+  bool keptByCloseRequest = false;
+  auto steps = OnModal<frmEditFile>([&](frmEditFile& form) {
+    form.txtCaption->setText("Tune");
+    const std::vector<QWidget*> inside = testing_support::KeyboardControls(form);
+    controls = inside.size();
+    for (QWidget* control : inside) {
+      boxes.Answer(platform::vbNo);
+      control->setFocus();
+      QTest::keyClick(control, Qt::Key_Escape);
+      if (!form.isVisible()) closedBy.push_back(control->metaObject()->className());
+    }
+    boxes.Answer(platform::vbNo);
+    form.close();
+    keptByCloseRequest = form.isVisible() && form.txtCaption->text() == "Tune";
+    boxes.Answer(platform::vbYes);
+    QTest::keyClick(form.txtCaption, Qt::Key_Escape);
+  });
+  popup->lblEditNode_Click();
+  EXPECT_GE(controls, 6u);  // caption, path, Browse, Help, OK, Cancel
+  EXPECT_TRUE(closedBy.empty()) << closedBy.front();
+  EXPECT_TRUE(keptByCloseRequest);
+  ASSERT_EQ(boxes.shown().size(), controls + 2);
+  for (const auto& box : boxes.shown()) EXPECT_EQ(box.title, "Changes Not Saved");
+  EXPECT_EQ(GroupsDat(), kGroups);
+  EXPECT_EQ(Node("Song")->text, "Song");
+  EXPECT_FALSE(state.launcher.gEditArmed);
+}
+
 TEST_F(TreeWindow, TheHelpButtonsStartTheirPages) {
   auto steps = OnModal<frmAddGroup>([&](frmAddGroup& form) {
     form.btnAddGroupHelp->click();

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/core/msgbox.h"
 #include "platform/qt/controls.h"
@@ -93,6 +94,27 @@ TEST(QtMessageBoxesTest, GiveTheKeyboardBackToTheWindowThatAsked) {
   });
   RunModal(dialog);
   EXPECT_TRUE(dialogHadItBack);
+  EXPECT_TRUE(BecomesActive(&window));
+}
+
+// Two boxes in a row, as a playlist with two invalid tracks shows them: the second opens before
+// the window system has activated the window again, and still gives the keyboard back to it
+// and opens over it.
+TEST(QtMessageBoxesTest, TwoBoxesInARowGiveTheKeyboardBackToTheWindowThatAsked) {
+  QWidget window;
+  window.resize(300, 200);
+  ShowActive(window);
+  QtMessageBoxes boxes;
+  std::vector<QWidget*> parents;
+  for (int box = 1; box <= 2; ++box) {
+    auto answer = testing_support::OnModal<QMessageBox>([&parents](QMessageBox& b) {
+      parents.push_back(b.parentWidget());
+      b.button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(boxes.Show("There is an error in the playlist being loaded.", vbExclamation, "Invalid audio track"),
+              vbOK);
+  }
+  EXPECT_EQ(parents, (std::vector<QWidget*>{&window, &window}));
   EXPECT_TRUE(BecomesActive(&window));
 }
 

@@ -1132,6 +1132,39 @@ TEST_F(PlaylistTest, NewAndExitAskBeforeDiscardingAnUnsavedEditAndOnlyNoStops) {
   EXPECT_TRUE(w.Unloaded()) << "stopped, Exit closes at once";
 }
 
+// The window manager's close request (Alt+F4) is Exit: with an unsaved edit it asks, No keeps
+// the window and the edit and the file; without one it closes at once.
+TEST_F(PlaylistTest, ACloseRequestIsExitWithItsQuestion) {
+  WriteList(kJazz, {kA, kB});
+  const std::string list = drives.Read(kJazz);
+  frmPlaylist& w = Open();
+  w.show();
+  QPointer<frmPlaylist> alive(&w);
+  w.MarkUnsaved(true);
+  boxes.Answer(platform::vbNo);
+  EXPECT_FALSE(w.close());
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].title, "Changes Not Saved");
+  EXPECT_EQ(boxes.shown()[0].text,
+            "Changes made to the current playlist have not been saved.\r\n"
+            "Do you wish to exit the Playlist Editor without saving the changes?");
+  EXPECT_FALSE(w.Unloaded());
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_TRUE(w.HasUnsavedEdit());
+  boxes.Answer(platform::vbYes);
+  EXPECT_TRUE(w.close());
+  EXPECT_TRUE(w.Unloaded());
+  EXPECT_EQ(drives.Read(kJazz), list);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(alive.isNull());
+
+  frmPlaylist& again = MainPlaylist().Window();
+  again.show();
+  EXPECT_TRUE(again.close());
+  EXPECT_TRUE(again.Unloaded());
+  EXPECT_EQ(boxes.shown().size(), 2u);
+}
+
 TEST_F(PlaylistTest, TheVolumeSliderSetsThePlayerInHundredthsOfADecibel) {
   WriteList(kJazz, {kA});
   frmPlaylist& w = Open();

@@ -27,6 +27,10 @@ void WindowDragScenario(Scenario& s, Machine& m);
 void WindowDragWmScenario(Scenario& s, Machine& m);
 void ScreensScenario(Scenario& s, Machine& m);
 void ScreensWmScenario(Scenario& s, Machine& m);
+void EscapeAsksScenario(Scenario& s, Machine& m);
+void EscapeAsksWmScenario(Scenario& s, Machine& m);
+// Without a window manager only.
+void KeyboardAfterBoxesScenario(Scenario& s, Machine& m);
 
 // Opens the playlist editor from the main window, past the messages of mix.m3u's two invalid
 // tracks.

@@ -34,6 +34,9 @@ int main(int argc, char** argv) {
       {"window_drag_wm", smoke::WindowDragWmScenario},
       {"screens", smoke::ScreensScenario},
       {"screens_wm", smoke::ScreensWmScenario},
+      {"escape_asks", smoke::EscapeAsksScenario},
+      {"escape_asks_wm", smoke::EscapeAsksWmScenario},
+      {"keyboard_after_boxes", smoke::KeyboardAfterBoxesScenario},
   };
   const auto chosen = argc == 2 ? scenarios.find(argv[1]) : scenarios.end();
   if (chosen == scenarios.end()) {

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <vector>
 
 namespace testing_support {
 
@@ -57,6 +58,18 @@ Steps OnModal(std::function<void(Form&)> act, int limitMs = 5000) {
         if (QWidget* w = QApplication::activeModalWidget()) w->close();
       },
       limitMs);
+}
+
+// The controls of `window` that can have the keyboard (shown, enabled, reached by Tab or a
+// click): each place where a user may press a key such as Escape.
+inline std::vector<QWidget*> KeyboardControls(QWidget& window) {
+  std::vector<QWidget*> controls;
+  for (QWidget* w : window.findChildren<QWidget*>()) {
+    if (w->isVisibleTo(&window) && w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus) && !w->focusProxy()) {
+      controls.push_back(w);
+    }
+  }
+  return controls;
 }
 
 // Lets the work queued so far run, that of QTimer::singleShot(0) included: a check that some

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "platform/qt/controls.h"
+#include "platform/qt/modal.h"
 #include "platform/qt/screenfit.h"
 
 namespace platform {
@@ -178,8 +179,7 @@ QPoint PlaceAtPointer(QPoint wanted, QSize size, QPoint pointer, const QRect& ro
 }
 
 QWidget* DialogParent() {
-  QWidget* window = QApplication::activeModalWidget();
-  if (!window) window = QApplication::activeWindow();
+  QWidget* window = KeyboardWindow();
   while (qobject_cast<PopupWindow*>(window) && window->parentWidget()) window = window->parentWidget()->window();
   return window;
 }

@@ -95,8 +95,9 @@ class PopupWindow : public QWidget {
 // above the pointer, and then it is kept wholly in the room (its top left when it is larger).
 QPoint PlaceAtPointer(QPoint wanted, QSize size, QPoint pointer, const QRect& room);
 
-// The window a dialog opens over: the active window, or for a popup the window that owns it,
-// so that no dialog belongs to a window that may end while the dialog is up.
+// The window a dialog opens over: the one with the keyboard (KeyboardWindow), or for a popup
+// the window that owns it, so that no dialog belongs to a window that may end while the dialog
+// is up.
 QWidget* DialogParent();
 
 }  // namespace platform

@@ -555,6 +555,12 @@ void frmPlaylist::btnExit_Click() {
   Unload();
 }
 
+void frmPlaylist::closeEvent(QCloseEvent* event) {
+  if (!unloaded_) btnExit_Click();
+  // Closed once Exit has unloaded it; during playback the Play handler unloads it later.
+  CaptionlessWindow::closeEvent(event);
+}
+
 void frmPlaylist::btnHelp_Click() { StartHelpPage(editor_.app.decl.gAppPath, "playedit.htm"); }
 
 void frmPlaylist::btnMinimize_Click() { setWindowState(windowState() | Qt::WindowMinimized); }

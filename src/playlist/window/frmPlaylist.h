@@ -157,6 +157,8 @@ class frmPlaylist : public CaptionlessWindow, private frmPlaylistControls {
  protected:
   void FunctionKeyDown(int KeyCode, int Shift, bool& handled) override { Form_KeyDown(KeyCode, Shift, handled); }
   bool MayClose() const override { return unloaded_; }
+  // A close request (the window manager's close, Alt+F4) is Exit, its question included.
+  void closeEvent(QCloseEvent* event) override;
   void PaintSkin(QPainter& p) override;
 
  private:
