@@ -530,6 +530,7 @@ TEST_F(DriveLettersTest, ATypedPatternListsTheFilesItFits) {
     EXPECT_EQ(Shown(d), QStringList({"a.mp3", "b.wav"}));
     d.findChild<QComboBox*>("fileTypeCombo")->setCurrentIndex(1);
     EXPECT_EQ(Shown(d), QStringList({"b.wav"}));
+    EXPECT_EQ(NameBox(d).text(), "") << "the pattern given up leaves the name box";
   });
 }
 

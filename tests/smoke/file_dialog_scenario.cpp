@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMessageBox>
 
 #include <filesystem>
@@ -95,8 +96,10 @@ void FileDialogScenario(Scenario& s, Machine& m) {
     QAbstractItemView* view = Types()->view();
     Click(view->viewport()->mapToGlobal(view->visualRect(view->model()->index(1, 0)).center()));
   }, [] { return Types() && !Types()->view()->isVisible() && Types()->currentText() == "WAV files (*.wav)"; });
-  s.Check("it lists Tune.WAV beside long30.wav, the pattern given up",
-          [] { return FileDialogEntries() == QStringList({"sub", "long30.wav", "Tune.WAV"}); });
+  s.Check("it lists Tune.WAV beside long30.wav, the pattern given up", [] {
+    return FileDialogEntries() == QStringList({"sub", "long30.wav", "Tune.WAV"}) &&
+           FileDialog()->findChild<QLineEdit*>("fileNameEdit")->text().isEmpty();
+  });
 
   // Backspace and Alt+Up.
   s.Step("double-click sub", [] { DoubleClick(FileDialogEntryPoint("sub")); },

@@ -311,6 +311,10 @@ FileDialog::FileDialog(QWidget* parent, const FileDialogRequest& request)
     Open(entry, entry.shown);
   });
   connect(typeCombo_, &QComboBox::currentIndexChanged, this, [this] {
+    // The type chosen takes the place of a typed pattern, which leaves the name box too.
+    if (!typedPatterns_.empty() && (nameEdit_->text().contains('*') || nameEdit_->text().contains('?'))) {
+      nameEdit_->clear();
+    }
     typedPatterns_.clear();
     ShowRows();
   });
