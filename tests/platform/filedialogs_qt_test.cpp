@@ -17,7 +17,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <tuple>
 #include <vector>
 
 #include "platform/core/drives.h"
@@ -582,9 +581,14 @@ class EnteringAnUnreadableFolder : public DriveLettersTest, public ::testing::Wi
 // path, one gone since it was listed.
 TEST_P(EnteringAnUnreadableFolder, IsToldAndTheDialogStays) {
   const std::string deep = drives.MakeTooDeepFolder("D:\\deep");
-  for (const auto& [folder, name, why] :
-       {std::tuple{ParentOf(deep), NameOf(deep), std::string("File name too long")},
-        std::tuple{drives.Host("D:\\music"), std::string("sub"), std::string("No such file or directory")}}) {
+  struct Folder {
+    std::string parent, name, why;
+  };
+  for (const Folder& f : {Folder{ParentOf(deep), NameOf(deep), "File name too long"},
+                          Folder{drives.Host("D:\\music"), "sub", "No such file or directory"}}) {
+    const std::string& folder = f.parent;
+    const std::string& name = f.name;
+    const std::string& why = f.why;
     boxes.Answer(platform::vbOK);
     const std::size_t before = boxes.shown().size();
     open.initDir = *platform::DosPathOf(folder);
@@ -641,7 +645,15 @@ TEST_F(DriveLettersTest, ALargeFolderListsUnderTheBusyPointer) {
   const std::string big = drives.Host("D:\\big");
   std::filesystem::create_directories(big);
   for (int i = 0; i < 2500; ++i) std::ofstream(big + "/t" + std::to_string(i) + ".wav");
-  for (const auto& [folder, rows, busy] : {std::tuple{"D:\\big", 2500, true}, std::tuple{"D:\\music", 5, false}}) {
+  struct Folder {
+    const char* path;
+    int rows;
+    bool busy;
+  };
+  for (const Folder& f : {Folder{"D:\\big", 2500, true}, Folder{"D:\\music", 5, false}}) {
+    const char* folder = f.path;
+    const int rows = f.rows;
+    const bool busy = f.busy;
     platform::FileDialog d(nullptr, open);
     std::vector<bool> busyWhileFilled;
     QObject::connect(List(d).model(), &QAbstractItemModel::modelReset, [&] {
