@@ -537,27 +537,29 @@ TEST_F(DriveLettersTest, ATypedPatternListsTheFilesItFits) {
 // a drive's root has none.
 TEST_F(DriveLettersTest, BackspaceAndAltUpGoToTheParentFolder) {
   open.initDir = "D:\\music\\sub\\";
-  LookAndCancel(open, [this](platform::FileDialog& d) {
-    QListView& list = List(d);
-    list.setFocus();
-    QTest::keyClick(&list, Qt::Key_Backspace);
-    EXPECT_EQ(LookIn(d), "D:\\music");
-    EXPECT_EQ(list.currentIndex().data().toString(), "sub");
-    QTest::keyClick(&list, Qt::Key_Return);
-    EXPECT_EQ(LookIn(d), "D:\\music\\sub") << "Return enters the folder left";
-    QLineEdit& name = NameBox(d);
-    name.setFocus();
-    QTest::keyClicks(&name, "ab");
-    QTest::keyClick(&name, Qt::Key_Backspace);
-    EXPECT_EQ(name.text(), "a") << "in the name box Backspace edits the name";
-    EXPECT_EQ(LookIn(d), "D:\\music\\sub");
-    for (const char* parent : {"D:\\music", "D:\\", "D:\\"}) {
-      QTest::keyClick(&name, Qt::Key_Up, Qt::AltModifier);
-      EXPECT_EQ(LookIn(d), parent);
-    }
-    EXPECT_FALSE(d.findChild<QToolButton*>("toParentButton")->isEnabled());
-    EXPECT_EQ(d.Folder(), drives.Host("D:\\"));
-  });
+  // Shown and active, as a shortcut of its window needs it.
+  platform::FileDialog d(nullptr, open);
+  d.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+  QListView& list = List(d);
+  list.setFocus();
+  QTest::keyClick(&list, Qt::Key_Backspace);
+  EXPECT_EQ(LookIn(d), "D:\\music");
+  EXPECT_EQ(list.currentIndex().data().toString(), "sub");
+  QTest::keyClick(&list, Qt::Key_Return);
+  EXPECT_EQ(LookIn(d), "D:\\music\\sub") << "Return enters the folder left";
+  QLineEdit& name = NameBox(d);
+  name.setFocus();
+  QTest::keyClicks(&name, "ab");
+  QTest::keyClick(&name, Qt::Key_Backspace);
+  EXPECT_EQ(name.text(), "a") << "in the name box Backspace edits the name";
+  EXPECT_EQ(LookIn(d), "D:\\music\\sub");
+  for (const char* parent : {"D:\\music", "D:\\", "D:\\"}) {
+    QTest::keyClick(&name, Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(LookIn(d), parent);
+  }
+  EXPECT_FALSE(d.findChild<QToolButton*>("toParentButton")->isEnabled());
+  EXPECT_EQ(d.Folder(), drives.Host("D:\\"));
   EXPECT_TRUE(boxes.shown().empty());
 }
 
@@ -632,7 +634,7 @@ TEST_F(DriveLettersTest, AnUnreadableStartFolderIsToldOnceTheDialogIsUp) {
   LookAndCancel(open, [&](platform::FileDialog& d) {
     EXPECT_EQ(LookIn(d), QString::fromStdString(open.initDir));
     EXPECT_TRUE(Shown(d).isEmpty());
-    QTest::keyClick(&NameBox(d), Qt::Key_Up, Qt::AltModifier);
+    QTest::mouseClick(d.findChild<QToolButton*>("toParentButton"), Qt::LeftButton);
     EXPECT_EQ(Shown(d), QStringList({QString::fromStdString(NameOf(deep))}));
   });
   ASSERT_EQ(boxes.shown().size(), 1u);
