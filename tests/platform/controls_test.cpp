@@ -128,10 +128,17 @@ TEST(ControlsTest, LabelButtonClicksOnlyForTheLeftButtonReleasedOverIt) {
   EXPECT_EQ(clicks.count(), 1);
 }
 
-TEST(FileDialogFilter, BecomesQtFiltersWithUpperCasePatternsToo) {
-  EXPECT_EQ(QtFilterFromPlatform("WAV files (*.wav)|*.wav|MIDI files (*.mid; *.midi; *.rmi)|*.mid; *.midi; *.rmi|"),
-            "WAV files (*.wav) (*.wav *.WAV);;MIDI files (*.mid; *.midi; *.rmi) (*.mid *.MID *.midi *.MIDI *.rmi *.RMI)");
-  EXPECT_EQ(QtFilterFromPlatform(""), "");
+// Each type shows its description once; its patterns are matched in any case, so they are
+// kept as given.
+TEST(FileDialogFilter, BecomesTypesShowingTheirDescriptionOnce) {
+  const std::vector<FileType> types =
+      FileTypesFromPlatform("WAV files (*.wav)|*.wav|MIDI files (*.mid; *.midi; *.rmi)|*.mid; *.midi; *.rmi|");
+  ASSERT_EQ(types.size(), 2u);
+  EXPECT_EQ(types[0].description, "WAV files (*.wav)");
+  EXPECT_EQ(types[0].patterns, std::vector<std::string>({"*.wav"}));
+  EXPECT_EQ(types[1].description, "MIDI files (*.mid; *.midi; *.rmi)");
+  EXPECT_EQ(types[1].patterns, std::vector<std::string>({"*.mid", "*.midi", "*.rmi"}));
+  EXPECT_TRUE(FileTypesFromPlatform("").empty());
 }
 
 TEST(Resources, PicturesAreFoundByNumber) {

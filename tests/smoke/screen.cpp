@@ -4,7 +4,8 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QLabel>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
@@ -75,11 +76,28 @@ void CancelFileDialog() {
 }
 
 QPoint FileDialogEntryPoint(const QString& shown) {
-  auto* list = FileDialog() ? FileDialog()->findChild<QListWidget*>("listView") : nullptr;
-  const QList<QListWidgetItem*> items = list ? list->findItems(shown, Qt::MatchExactly) : QList<QListWidgetItem*>();
-  if (items.isEmpty()) return {-1, -1};
-  list->scrollToItem(items.front());
-  return list->viewport()->mapToGlobal(list->visualItemRect(items.front()).center());
+  auto* list = FileDialog() ? FileDialog()->findChild<QListView*>("listView") : nullptr;
+  const QModelIndexList found =
+      list ? list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, shown, 1, Qt::MatchExactly)
+           : QModelIndexList();
+  if (found.isEmpty()) return {-1, -1};
+  list->scrollTo(found.front());
+  // On the part of the entry in sight: a long name runs past the list's edge.
+  return list->viewport()->mapToGlobal((list->visualRect(found.front()) & list->viewport()->rect()).center());
+}
+
+QStringList FileDialogEntries() {
+  auto* list = FileDialog() ? FileDialog()->findChild<QListView*>("listView") : nullptr;
+  QStringList shown;
+  for (int row = 0; list && row < list->model()->rowCount(); ++row) {
+    shown << list->model()->index(row, 0).data().toString();
+  }
+  return shown;
+}
+
+QString FileDialogLookIn() {
+  auto* lookIn = FileDialog() ? FileDialog()->findChild<QLabel*>("lookIn") : nullptr;
+  return lookIn ? lookIn->text() : QString();
 }
 
 QPoint TreeNodePoint(platform::TreeView& tree, const std::string& text) {

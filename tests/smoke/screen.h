@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <string>
@@ -48,6 +49,9 @@ void ChooseIn(Scenario& s, const std::string& what, std::function<std::string()>
 // The point of the entry of the file dialog in front that shows `shown`, on screen; {-1, -1}
 // when it shows none.
 QPoint FileDialogEntryPoint(const QString& shown);
+// The names the file dialog in front lists, in its order; what its "Look in" shows.
+QStringList FileDialogEntries();
+QString FileDialogLookIn();
 // The point of a node's text in the tree, on screen; the node is found by its text.
 QPoint TreeNodePoint(platform::TreeView& tree, const std::string& text);
 // The point of a grid cell, on screen.

@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
       {"sound_busy", smoke::SoundBusyScenario},
       {"drag_not_utf8", smoke::DragNotUtf8Scenario},
       {"playlist_keyboard", smoke::PlaylistKeyboardScenario},
+      {"file_dialog", smoke::FileDialogScenario},
       {"preset_editors", smoke::PresetEditorsScenario},
       {"preset_editors_wm", smoke::PresetEditorsWmScenario},
       {"window_drag", smoke::WindowDragScenario},

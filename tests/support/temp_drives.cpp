@@ -1,18 +1,48 @@
 #include "support/temp_drives.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace testing_support {
+namespace {
+
+// Removes `name` in the folder `parent`, a folder with all it holds, through descriptors: no
+// path is formed, so that a tree deeper than the host's longest path goes as well.
+void RemoveAt(int parent, const char* name) {
+  const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    ::unlinkat(parent, name, 0);
+    return;
+  }
+  ::fchmod(fd, 0700);
+  if (DIR* dir = ::fdopendir(fd)) {
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(dir)) {
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
+    }
+    for (const std::string& n : names) RemoveAt(::dirfd(dir), n.c_str());
+    ::closedir(dir);
+  } else {
+    ::close(fd);
+  }
+  ::unlinkat(parent, name, AT_REMOVEDIR);
+}
+
+}  // namespace
 
 TempDrives::TempDrives(std::string_view letters) : previous_(platform::CurrentDriveMap()) {
   std::string templ = (fs::temp_directory_path() / "tolvan-test-XXXXXX").string();
@@ -31,10 +61,14 @@ TempDrives::~TempDrives() {
   platform::SetDriveMap(previous_);
   std::error_code ec;
   // Read-only files and folders must become writable before they can go.
-  for (auto it = fs::recursive_directory_iterator(root_, ec); it != fs::recursive_directory_iterator(); ++it) {
+  std::error_code walk;
+  for (auto it = fs::recursive_directory_iterator(root_, walk); !walk && it != fs::recursive_directory_iterator();
+       it.increment(walk)) {
     fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
   }
   fs::remove_all(root_, ec);
+  // A tree deeper than the host's longest path is left by remove_all.
+  if (fs::exists(root_, ec)) RemoveAt(AT_FDCWD, root_.c_str());
 }
 
 std::string TempDrives::Host(std::string_view dosPath) const {
@@ -68,6 +102,22 @@ void TempDrives::MakeFolder(std::string_view dosPath) const { fs::create_directo
 void TempDrives::Remove(std::string_view dosPath) const {
   std::error_code ec;
   fs::remove_all(Host(dosPath), ec);
+}
+
+std::string TempDrives::MakeTooDeepFolder(std::string_view dosPath) const {
+  MakeFolder(dosPath);
+  std::string path = Host(dosPath);
+  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const std::string name(200, 'd');
+  while (fd >= 0 && path.size() < PATH_MAX) {
+    const int inner = ::mkdirat(fd, name.c_str(), 0755) == 0 ? ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    ::close(fd);
+    fd = inner;
+    path += "/" + name;
+  }
+  if (fd < 0) throw std::runtime_error("cannot make a folder too deep for its path in " + std::string(dosPath));
+  ::close(fd);
+  return path;
 }
 
 }  // namespace testing_support

@@ -25,6 +25,10 @@ class TempDrives {
   bool Exists(std::string_view dosPath) const;
   void MakeFolder(std::string_view dosPath) const;
   void Remove(std::string_view dosPath) const;
+  // Folders made inside the folder `dosPath`, one in the next, until the innermost one's host
+  // path is longer than the host takes (PATH_MAX): that folder is there, listed in its parent,
+  // but cannot be opened by its path, by root neither. Returns its host path.
+  std::string MakeTooDeepFolder(std::string_view dosPath) const;
   const std::string& root() const { return root_; }
 
  private:
