@@ -53,9 +53,8 @@ void PlayerArea::Build(QWidget* window) {
   lblPlayStatus->SetBackColor(platform::RGB(1, 61, 71));
   lblPlayStatus->SetForeColor(0);  // dark text reads on every status colour
   btnStop = ToolButton(window, "Stop playback", 116, 332, 32);
-  pbrPlayFile = new QProgressBar(window);
+  pbrPlayFile = new platform::ProgressBar(window, skin::kText, skin::kBack);
   pbrPlayFile->setGeometry(156, 338, 168, 20);
-  pbrPlayFile->setTextVisible(false);
   pbrPlayFile->setRange(0, 1);
   pbrPlayFile->setValue(0);
 
@@ -93,9 +92,6 @@ void PlayerArea::SplitPlayDuration() {
 void PlayerArea::SetButtonPictures() { platform::SetButtonPicture(btnStop, 204, platform::ResKind::Icon); }
 
 void PlayerArea::Wire() {
-  // The bar repaints many times a second while a file plays: filled with the skin's background
-  // itself, it is opaque, so that the window beneath is not painted again each time.
-  pbrPlayFile->setAutoFillBackground(true);
   connect(btnStop, &QPushButton::clicked, this, &PlayerArea::btnStop_Click);
   connect(timPlayStopped, &platform::VbTimer::Timer, this, &PlayerArea::timPlayStopped_Timer);
   connect(sldPlayer, &QSlider::valueChanged, this, &PlayerArea::sldPlayer_Scroll);

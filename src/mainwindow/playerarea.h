@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
 
@@ -34,7 +33,7 @@ class PlayerAreaHost {
 // The player area's controls: the window's children, laid out in the window's player area.
 struct PlayerAreaControls {
   QPushButton* btnStop;
-  QProgressBar* pbrPlayFile;
+  platform::ProgressBar* pbrPlayFile;
   platform::Label* lblVolumeBorder;
   QSlider* sldPlayer;
   platform::Label* lblPlayStatus;

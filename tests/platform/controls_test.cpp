@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QPaintEvent>
 #include <QTest>
 
 #include "platform/qt/controls.h"
@@ -162,4 +163,54 @@ TEST(LabelTest, DrawsTheCaptionUpToItsFirstZeroByte) {
   EXPECT_EQ(zeros.grab().toImage(), expected);
   EXPECT_EQ(set.grab().toImage(), expected);
   EXPECT_EQ(inside.grab().toImage(), expected) << "nothing after the first zero byte shows";
+}
+
+// A bar that follows a playing file repaints only the pixels a new value fills or empties;
+// a value that moves it by less than a pixel repaints nothing.
+TEST(ProgressBarTest, ANewValueRepaintsOnlyThePixelsItChanges) {
+  QWidget window;
+  window.resize(200, 40);
+  platform::ProgressBar bar(&window, platform::RGB(220, 194, 129), platform::RGB(1, 61, 71));
+  bar.setGeometry(10, 10, 102, 20);  // 100 pixels inside its frame
+  bar.setRange(0, 1000);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  struct Painted : QObject {
+    std::vector<QRect> rects;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) rects.push_back(static_cast<QPaintEvent*>(e)->rect());
+      return false;
+    }
+  } painted;
+  QCoreApplication::processEvents();
+  bar.installEventFilter(&painted);
+  const struct {
+    int value;
+    QRect repainted;  // none: nothing
+  } steps[] = {
+      {100, QRect(1, 1, 10, 18)},   // fills pixels 0..9
+      {104, QRect()},               // under a pixel
+      {350, QRect(11, 1, 25, 18)},  // 10..34
+      {200, QRect(21, 1, 15, 18)},  // empties 20..34
+      {5000, QRect(21, 1, 80, 18)}, // held at the maximum
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.value);
+    painted.rects.clear();
+    bar.setValue(step.value);
+    QCoreApplication::processEvents();
+    if (step.repainted.isNull()) {
+      EXPECT_TRUE(painted.rects.empty());
+    } else {
+      ASSERT_EQ(painted.rects.size(), 1u);
+      EXPECT_EQ(painted.rects.front(), step.repainted);
+    }
+  }
+  EXPECT_EQ(bar.value(), 1000);
+  const QImage shown = bar.grab().toImage();
+  EXPECT_EQ(shown.pixelColor(50, 10), platform::VbColor(platform::RGB(220, 194, 129))) << "filled";
+  bar.setValue(0);
+  const QImage emptied = bar.grab().toImage();
+  EXPECT_EQ(emptied.pixelColor(50, 10), platform::VbColor(platform::RGB(1, 61, 71))) << "emptied";
+  EXPECT_EQ(emptied.pixelColor(0, 10), platform::VbColor(platform::RGB(220, 194, 129))) << "its frame";
 }

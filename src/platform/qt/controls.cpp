@@ -3,10 +3,14 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
 #include <QPalette>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+#include <algorithm>
 #include <charconv>
 
 namespace platform {
@@ -92,6 +96,48 @@ void Label::SetCaption(const QString& caption) {
   setText(UpToFirstZero(caption));
   emit Change();
 }
+
+ProgressBar::ProgressBar(QWidget* parent, std::uint32_t fillColor, std::uint32_t backColor)
+    : QWidget(parent), fill_(VbColor(fillColor)), back_(VbColor(backColor)) {
+  setAttribute(Qt::WA_OpaquePaintEvent);  // it paints every pixel itself
+}
+
+void ProgressBar::setRange(int minimum, int maximum) {
+  minimum_ = minimum;
+  maximum_ = std::max(minimum, maximum);
+  value_ = std::clamp(value_, minimum_, maximum_);
+  update();
+}
+
+void ProgressBar::setValue(int value) {
+  value = std::clamp(value, minimum_, maximum_);
+  if (value == value_) return;
+  const int before = Filled(value_);
+  value_ = value;
+  const int now = Filled(value_);
+  if (now != before) update(1 + std::min(before, now), 1, std::abs(now - before), height() - 2);
+}
+
+int ProgressBar::Filled(int value) const {
+  const int inside = std::max(0, width() - 2);
+  const qint64 span = static_cast<qint64>(maximum_) - minimum_;
+  return span <= 0 ? 0 : static_cast<int>(inside * (static_cast<qint64>(value) - minimum_) / span);
+}
+
+void ProgressBar::paintEvent(QPaintEvent* e) {
+  QPainter painter(this);
+  const QRect area = e->rect();
+  const int filled = Filled(value_);
+  painter.fillRect(area.intersected(QRect(1, 1, filled, height() - 2)), fill_);
+  painter.fillRect(area.intersected(QRect(1 + filled, 1, width() - 2 - filled, height() - 2)), back_);
+  // The frame, where the repainted part reaches it.
+  if (!QRect(1, 1, width() - 2, height() - 2).contains(area)) {
+    painter.setPen(fill_);
+    painter.drawRect(0, 0, width() - 1, height() - 1);
+  }
+}
+
+void ProgressBar::resizeEvent(QResizeEvent*) { update(); }
 
 void Label::SetBorder(bool singleLine) { setFrameStyle(singleLine ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame); }
 

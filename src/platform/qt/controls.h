@@ -108,6 +108,35 @@ class Label : public QLabel {
 // A label used as a button: the same label, which also takes a custom pointer.
 using LabelButton = Label;
 
+// A progress bar, flat in two colours (its frame and filled part, and its empty part), with a
+// progress bar's value and range. A new value repaints only the pixels it fills or empties:
+// a bar that follows a playing file moves many times a second for as long as it plays.
+class ProgressBar : public QWidget {
+ public:
+  explicit ProgressBar(QWidget* parent, std::uint32_t fillColor, std::uint32_t backColor);
+  void setRange(int minimum, int maximum);
+  void setMaximum(int maximum) { setRange(minimum_, maximum); }
+  int minimum() const { return minimum_; }
+  int maximum() const { return maximum_; }
+  // Held within the range.
+  void setValue(int value);
+  int value() const { return value_; }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  // The pixels filled inside the frame at `value`.
+  int Filled(int value) const;
+
+  QColor fill_;
+  QColor back_;
+  int minimum_ = 0;
+  int maximum_ = 100;
+  int value_ = 0;
+};
+
 // A push button of the program's windows, with a caption or a picture. Return and Enter press
 // it while it has the focus, as Space does, in any window; a dialog's Return elsewhere goes to
 // the dialog's default button. It shows the focus by a frame in the skin's colour, and a

@@ -67,8 +67,7 @@ std::string UpToLastBackslash(const std::string& text) {
 
 }  // namespace
 
-PlaylistProgress::PlaylistProgress(QWidget* parent) : QProgressBar(parent) {
-  setTextVisible(false);
+PlaylistProgress::PlaylistProgress(QWidget* parent) : platform::ProgressBar(parent, skin::kText, skin::kBack) {
   setRange(0, Milliseconds(max_));
   setValue(0);
 }
@@ -183,15 +182,10 @@ void frmPlaylist::BuildPlayer() {
   }
   lblPlayStatus = SkinLabel(this, 220, ty + 5, 60, {});
   lblPlayStatus->hide();
-  const QString bar = QString("QProgressBar { border: 1px solid %1; background: %2; }"
-                              "QProgressBar::chunk { background: %1; }")
-                          .arg(platform::VbColor(skin::kText).name(), platform::VbColor(skin::kBack).name());
   pbrPlayFile = new PlaylistProgress(this);
   pbrPlayFile->setGeometry(290, ty + 1, 240, 11);
   pbrPlaylist = new PlaylistProgress(this);
   pbrPlaylist->setGeometry(290, ty + 16, 240, 11);
-  pbrPlayFile->setStyleSheet(bar);
-  pbrPlaylist->setStyleSheet(bar);
   sldPlaylist = new QSlider(Qt::Horizontal, this);
   sldPlaylist->setGeometry(552, ty + 2, 150, 24);
   sldPlaylist->setRange(-5000, 0);

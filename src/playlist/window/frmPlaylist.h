@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
 #include <QWidget>
@@ -25,7 +24,7 @@ class FlexGrid;
 
 // A progress bar whose Max and Value are seconds (the platform's Single); the maximum never
 // drops below 0.01 and the value is held inside 0..Max.
-class PlaylistProgress : public QProgressBar {
+class PlaylistProgress : public platform::ProgressBar {
  public:
   explicit PlaylistProgress(QWidget* parent);
   double Max() const { return max_; }
