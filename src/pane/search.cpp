@@ -52,6 +52,7 @@ void DatabasePane::LayOutResultGrid() {
                    {500, 7, "Hits", true}});
   g.SetCol(0);
   ResultHeight(g);
+  FitGridToColumns();
 }
 
 std::int64_t DatabasePane::ShowResultRows(std::vector<inventory::SearchHit> rows, const datafiles::UserDBIndex& notes) {
@@ -77,8 +78,10 @@ std::int64_t DatabasePane::ShowResultRows(std::vector<inventory::SearchHit> rows
     ++listed;  // a reloaded no-match row is a listed row too
   }
   ResultHeight(g);
-  // The shortened paths show whole; the grid scrolls sideways where one is wider.
+  // The shortened paths show whole; the grid widens to them as far as the pane goes, and
+  // scrolls sideways only where one is wider still.
   g.WidenToTexts(2, kFileColumnTwips);
+  FitGridToColumns();
   if (g.Rows() > 1) g.SetTopRow(db.gRestoreRow != 0 ? std::clamp(db.gRestoreRow, 1, g.Rows() - 1) : 1);
   // Used once, also by a list without rows: else the next list would open at an old row.
   db.gRestoreRow = 0;

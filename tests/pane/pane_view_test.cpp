@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -337,6 +338,48 @@ TEST_F(PaneView, AResultThatCannotBeReadBackLeavesAnEmptyListAndAReadyPane) {
   EXPECT_EQ(platform::ScreenPointer(), 0);
   EXPECT_EQ(PaneUi(MainPane()).txtDBDescription->ForeColor(), kSkinText);
 }
+
+// A list of long paths, whose File column widens to show each shortened path whole, takes the
+// pane's width rather than scrolling sideways past its DB and Drv columns; with few rows or
+// with the scroll bar of many (the parameter: how many other files), in Inventory Detail and
+// in the Result view alike. The other views keep the grid as wide as their columns.
+class LongPaths : public PaneView, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LongPaths, TakeThePanesWidthAndKeepDbAndDrvInSight) {
+  const int others = GetParam();
+  const std::string deep = "D:\\Recordings\\FIELD RECORDINGS\\Madagascar 2019\\MORNING MARKET WITH VOICES AND BIRDS.wav";
+  Lines paths{deep};
+  for (int k = 0; k < others; ++k) paths.push_back("C:\\Music\\take " + std::to_string(k) + ".wav");
+  Machine(paths);
+  Open();
+  QApplication::processEvents();
+  const int designed = Grid().width();
+  auto expectWholeAndInSight = [&](const char* view) {
+    QApplication::processEvents();
+    const int row = RowOf(deep);
+    ASSERT_GT(row, 0) << view;
+    EXPECT_GE(Grid().TextMatrix(row, 2).size(), 73u) << view << ": shortened as far as it goes";
+    EXPECT_TRUE(Grid().CellTextFits(row, 2)) << view;
+    EXPECT_GT(Grid().width(), designed) << view << ": wider than the views' columns";
+    EXPECT_LE(Grid().x() + Grid().width(), MainPane().width()) << view << ": within the pane";
+    EXPECT_FALSE(View()->horizontalScrollBar()->isVisible()) << view << ": no sideways scroll";
+    EXPECT_EQ(View()->verticalScrollBar()->isVisible(), others > 12) << view;
+    int columns = 0;
+    for (int c = 0; c < Grid().Cols(); ++c) columns += View()->columnWidth(c);
+    EXPECT_LE(View()->viewport()->width() - columns, 4) << view << ": no band before the edge or the scroll bar";
+  };
+  Db().gTypeFilter = datafiles::kTotal;
+  Db().gSelectedDrive = "";
+  MainPane().ShowInventoryDetail();
+  expectWholeAndInSight("Inventory Detail");
+  Search("wav", {1, 0, 0});
+  expectWholeAndInSight("Result");
+  MainPane().btnSelInventory_Click();
+  QApplication::processEvents();
+  EXPECT_EQ(Grid().width(), designed) << "the System Inventory as designed again";
+}
+
+INSTANTIATE_TEST_SUITE_P(OtherFiles, LongPaths, ::testing::Values(1, 14));
 
 // ---- the grid's tool tip
 
