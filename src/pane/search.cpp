@@ -173,6 +173,8 @@ void DatabasePane::SearchDatabase() {
 
   std::string status = "Search completed";
   std::int64_t listed = 0;
+  std::string resultNotSaved;
+  db.gUnsavedResult.reset();
   // Whatever happens on the way, the pane ends in the Result view with its pointer, colours
   // and buttons back.
   try {
@@ -198,6 +200,10 @@ void DatabasePane::SearchDatabase() {
     inventory::SearchOutcome outcome = inventory::SearchInventory(request);
     const datafiles::UserDBIndex notes(contents.records);
     contents.records.clear();
+    if (!outcome.resultNotSaved.empty()) {
+      resultNotSaved = outcome.resultNotSaved;
+      db.gUnsavedResult = inventory::SearchResultOf(searchText, outcome.hits);
+    }
 
     if (outcome.hits.empty()) {
       ShowNoMatchRow();
@@ -216,4 +222,6 @@ void DatabasePane::SearchDatabase() {
     status = std::string("Search stopped: ") + failure.what();
   }
   FinishResultView(status, listed);
+  // Over the list it did not keep, as every data file not saved is told.
+  if (!resultNotSaved.empty()) messages::ReportSaveFailure(files.gResultFile, resultNotSaved);
 }

@@ -17,6 +17,7 @@ void HostileFilesScenario(Scenario& s, Machine& m);
 void SoundScenario(Scenario& s, Machine& m);
 void DragNotUtf8Scenario(Scenario& s, Machine& m);
 void PlaylistKeyboardScenario(Scenario& s, Machine& m);
+void PaneListsScenario(Scenario& s, Machine& m);
 // Each also under a window manager ("_wm").
 void PresetEditorsScenario(Scenario& s, Machine& m);
 void PresetEditorsWmScenario(Scenario& s, Machine& m);

@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
       {"sound", smoke::SoundScenario},
       {"drag_not_utf8", smoke::DragNotUtf8Scenario},
       {"playlist_keyboard", smoke::PlaylistKeyboardScenario},
+      {"pane_lists", smoke::PaneListsScenario},
       {"preset_editors", smoke::PresetEditorsScenario},
       {"preset_editors_wm", smoke::PresetEditorsWmScenario},
       {"window_drag", smoke::WindowDragScenario},
