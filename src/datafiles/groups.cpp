@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/core/drives.h"
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
 #include "platform/core/textrecords.h"
@@ -148,7 +149,8 @@ GroupsLoad FillGroupTree(std::string_view bytes, platform::TreeModel& tree) {
         ++bad;  // a key already in the tree
         continue;
       }
-      node->tag = line->gNodeTag;
+      // An entry's path climbs no higher than its drive's root.
+      node->tag = kind == "file" ? platform::ResolveDosPath(line->gNodeTag) : line->gNodeTag;
       if (kind == "group") tree.SetExpandedImage(node, "openfold");
     }
   }

@@ -57,7 +57,8 @@ struct StoredGroups {
 
 // Fills an empty tree from groups.dat, level by level. A bad line is skipped; a file without a
 // root line gets the default root with its first-level nodes below it. A file entry with an
-// empty tag shows "audio_unk". `stored` (when given) learns what was read.
+// empty tag shows "audio_unk"; an entry's path is read with its "." and ".." resolved within
+// its drive (platform::ResolveDosPath). `stored` (when given) learns what was read.
 GroupsLoad LoadGroupTree(const DataFileNames& files, platform::TreeModel& tree, StoredGroups* stored = nullptr);
 // The same from groups.dat's bytes; no bytes give the default root.
 GroupsLoad FillGroupTree(std::string_view bytes, platform::TreeModel& tree);

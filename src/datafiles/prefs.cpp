@@ -1,6 +1,7 @@
 #include "datafiles/prefs.h"
 
 #include "platform/core/codepage.h"
+#include "platform/core/drives.h"
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
 #include "platform/core/textrecords.h"
@@ -142,7 +143,7 @@ ReadOutcome ReadTapdeckPresets(const DataFileNames& files, Presets& presets) {
   return ReadInto(DataFile::TapdeckPresets, files.gPresetFile, [&](platform::ListReader& in) {
     for (int i = 0; i < kPresetCount; ++i) {
       presets.gPresetCaptions[i] = in.Field();
-      presets.gPresetPaths[i] = in.Field();
+      presets.gPresetPaths[i] = platform::ResolveDosPath(in.Field());  // no higher than its drive's root
       presets.gPresetLoop[i] = in.Field();
     }
   });

@@ -42,7 +42,8 @@ ReadOutcome ReadPreferences(const DataFileNames& files, Preferences& prefs);
 // Writes prefs.dat through its temporary twin, read-only afterwards.
 SaveOutcome SavePreferences(const DataFileNames& files, const Preferences& prefs);
 
-// The same for preset.dat.
+// The same for preset.dat; each path is read with its "." and ".." resolved within its drive
+// (platform::ResolveDosPath).
 ReadOutcome ReadTapdeckPresets(const DataFileNames& files, Presets& presets);
 SaveOutcome SaveTapdeckPresets(const DataFileNames& files, const Presets& presets);
 

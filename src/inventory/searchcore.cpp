@@ -180,6 +180,7 @@ SearchOutcome SearchInventory(const SearchRequest& request) {
     result.reset();
   }
   if (!writeFailure.empty()) {
+    outcome.resultNotSaved = writeFailure;
     platform::DeleteFile(request.resultFile);
     if (outcome.failure.empty()) {
       outcome.failure = "Search completed, but " + request.resultFile + " could not be written (" + writeFailure + ")";

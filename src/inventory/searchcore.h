@@ -34,6 +34,10 @@ struct SearchOutcome {
   // Empty when all went well; else a sentence for the status line: why the scan stopped, or
   // that result.dat could not be written (it is then removed, for the same reason).
   std::string failure;
+  // Why result.dat could not be written, in the words of the error (as every failed save of a
+  // data file is told); empty when it was. A result.dat that could not be removed either (a
+  // data folder that takes no change) still holds an older search.
+  std::string resultNotSaved;
 };
 
 // The search: every line of inventory.dat whose file exists with 13 bytes or more is scored

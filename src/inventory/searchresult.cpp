@@ -67,6 +67,17 @@ void SortSearchRows(std::vector<SearchHit>& rows, std::vector<std::string>& show
   shown = std::move(sortedShown);
 }
 
+SearchResultFile SearchResultOf(std::string_view searchText, std::vector<SearchHit> hits) {
+  SearchResultFile result;
+  // The header's field is written bare or quoted, and read back whole either way.
+  result.header = "Keyword search: ";
+  result.header.append(searchText);
+  result.rows = std::move(hits);
+  // The no-match line's blanks go as its fields are read.
+  if (result.rows.empty()) result.rows.push_back({"", std::string(kNoMatch), 0});
+  return result;
+}
+
 SearchResultFile ReadSearchResult(const std::string& resultFile) {
   SearchResultFile file;
   std::string data;

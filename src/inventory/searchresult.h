@@ -40,5 +40,8 @@ struct SearchResultFile {
   std::vector<SearchHit> rows;
 };
 SearchResultFile ReadSearchResult(const std::string& resultFile);
+// What ReadSearchResult gives back of the result.dat a search writes: its search text and
+// hits in inventory order, or the no-match row when there are none.
+SearchResultFile SearchResultOf(std::string_view searchText, std::vector<SearchHit> hits);
 
 }  // namespace inventory

@@ -7,6 +7,7 @@
 #include "mainwindow/grouptree.h"
 #include "mainwindow/launcher_tree.h"
 #include "windows/skin.h"
+#include "platform/core/drives.h"
 #include "platform/core/errors.h"
 #include "platform/core/filedialogs.h"
 #include "platform/core/msgbox.h"
@@ -108,7 +109,8 @@ void frmAddFile::btnOK_Click() {
   TreeNode* parent = tree.Selected();
   if (!parent) return;
   const std::string caption = txtNewFileCaption->Bytes();
-  const std::string path = txtNewFilePath->Bytes();
+  // A typed path climbs no higher than its drive's root.
+  const std::string path = platform::ResolveDosPath(txtNewFilePath->Bytes());
   if (grouptree::ChildWithText(parent, caption)) {
     DuplicateCaption(caption, parent->text);
     txtNewFileCaption->setFocus();
@@ -179,7 +181,7 @@ void frmEditFile::btnOK_Click() {
   TreeNode* entry = tree.Selected();
   if (!entry) return;
   const std::string caption = txtCaption->Bytes();
-  const std::string path = txtFilePath->Bytes();
+  const std::string path = platform::ResolveDosPath(txtFilePath->Bytes());
   // A caption another entry of the group carries is refused as the add dialog does; the
   // entry does not count against itself.
   if (entry->parent) {

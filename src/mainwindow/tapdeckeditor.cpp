@@ -6,6 +6,7 @@
 #include "windows/datafilesteps.h"
 #include "windows/skin.h"
 #include "windows/helppages.h"
+#include "platform/core/drives.h"
 #include "platform/core/errors.h"
 #include "platform/core/filedialogs.h"
 #include "platform/core/files.h"
@@ -155,7 +156,8 @@ bool TapdeckEditor::Commit(bool apply) {
   const datafiles::Presets stored = presets;
   for (Row& row : rows_) {
     const int i = row.n - 1;
-    presets.gPresetPaths[i] = row.txtFilePath->Bytes();
+    // A typed path climbs no higher than its drive's root.
+    presets.gPresetPaths[i] = platform::ResolveDosPath(row.txtFilePath->Bytes());
     presets.gPresetCaptions[i] = row.txtCaption->Bytes();
     presets.gPresetLoop[i] = row.chkLoop->Value() == 1 ? "True" : "False";
   }

@@ -29,8 +29,8 @@ using platform::TextBox;
 namespace {
 
 // The views lay their columns out in 7490 twips (the System Inventory's ten columns; the lists'
-// 7150 and a scroll bar): the grid is as wide, so that no band lies between the columns and
-// the scroll bar.
+// 7150 and a scroll bar): the grid is at least as wide, and no wider than its columns need, so
+// that no band lies between the columns and the scroll bar.
 constexpr int kPaneGridCellsPx = platform::TwipsToPixels(250) + platform::TwipsToPixels(400) +
                                  7 * platform::TwipsToPixels(840) + platform::TwipsToPixels(960);
 // The pane's size; the main window places it.
@@ -194,6 +194,10 @@ void DatabasePane::BuildFileDetailFields() {
   lblDBFileCover->setGeometry(0, kFieldsTop, kWidth, 14 * 22 + 4);
   lblDBFileCover->raise();
 }
+
+// A list whose File column widens to its longest shortened path takes more of the pane's width
+// rather than a sideways scroll, which would hide its DB and Drv columns.
+void DatabasePane::FitGridToColumns() { grdTotals->FitWidthToColumns(kPaneGridCellsPx, kWidth); }
 
 // The views' grid over the cover, and search entry's box.
 void DatabasePane::BuildGridAndSearchBox() {

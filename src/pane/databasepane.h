@@ -254,6 +254,8 @@ class DatabasePane : public QWidget, private DatabasePaneControls {
   bool GridShowsInventoryOf(const inventory::DriveConfiguration& drives) const;
   void LayOutListGrid();
   void ListInventoryLines();
+  // The grid as wide as the view's columns need, from the views' common width up to the pane's.
+  void FitGridToColumns();
   void OfferReconcile(std::int64_t orphans);
   void LayOutResultGrid();
   std::int64_t ShowResultRows(std::vector<inventory::SearchHit> rows, const datafiles::UserDBIndex& notes);

@@ -154,6 +154,7 @@ void DatabasePane::DrawSystemInventoryLayout(bool readDrives) {
                    {kCount, 1, "Snd", true},
                    {C::kKeep, 1, "Lists", true}});
   g.SetCol(0);
+  FitGridToColumns();
   for (int r = 1; r <= n + 2; ++r) {
     g.SetRow(r);
     g.SetCellFontBold(true);
@@ -379,8 +380,10 @@ void DatabasePane::ShowInventoryDetail() {
 
   LayOutListGrid();
   ListInventoryLines();
-  // The shortened paths show whole; the grid scrolls sideways where one is wider.
+  // The shortened paths show whole; the grid widens to them as far as the pane goes, and
+  // scrolls sideways only where one is wider still.
   g.WidenToTexts(2, kFileColumnTwips);
+  FitGridToColumns();
   if (g.Rows() > 1) {
     g.SetRow(1);
     g.SetCol(1);
@@ -468,6 +471,7 @@ void DatabasePane::ShowDriveDetail() {
   g.SetRow(0);
   using C = platform::GridColumn;
   g.LayOutColumns({{1650, 7, " "}, {1, C::kKeep, nullptr}, {5499, C::kKeep, " "}});
+  FitGridToColumns();
   static const char* const kCaptions[] = {"Drive:", "Volume Name:", "Serial Number:", "File System:",
                                           "Size:",  "Free:",        "% Used:"};
   for (int r = 1; r <= 7; ++r) g.SetTextMatrix(r, 0, kCaptions[r - 1]);

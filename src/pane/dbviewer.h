@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,7 @@
 #include "datafiles/inventoryfiles.h"
 #include "datafiles/userdb.h"
 #include "inventory/driveconfig.h"
+#include "inventory/searchresult.h"
 
 // The view on show (None before the first one).
 enum class DBView { None, Inventory, Detail, Drive, File, Result };
@@ -50,6 +52,9 @@ struct DBViewerState {
   bool gDriveConfigChanged = false;
   // The number of files listed so far while a list is built: the row being filled.
   std::int64_t gListRow = 0;
+  // The last search's result when result.dat could not take it: the way back to the Result
+  // view shows it, not the older search the file may still hold. Empty once a search is saved.
+  std::optional<inventory::SearchResultFile> gUnsavedResult;
 
   // Long work of the pane (an update, a list build, a search) lets events run; while it does,
   // the pane's tabs, Update and grid clicks are ignored. See PaneWork.

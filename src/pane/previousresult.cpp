@@ -26,7 +26,9 @@ void DatabasePane::ShowPreviousSearchResult() {
   platform::DoEvents();
   LayOutResultGrid();
 
-  inventory::SearchResultFile result = inventory::ReadSearchResult(decl_.files.gResultFile);
+  // A search whose result.dat could not be written is kept here: the file may hold an older one.
+  inventory::SearchResultFile result =
+      db.gUnsavedResult ? *db.gUnsavedResult : inventory::ReadSearchResult(decl_.files.gResultFile);
   if (result.error != 0) {
     // Without the file there is nothing to show but the empty list, and the pane is ready again.
     SetDescription("");

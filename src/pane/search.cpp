@@ -52,6 +52,7 @@ void DatabasePane::LayOutResultGrid() {
                    {500, 7, "Hits", true}});
   g.SetCol(0);
   ResultHeight(g);
+  FitGridToColumns();
 }
 
 std::int64_t DatabasePane::ShowResultRows(std::vector<inventory::SearchHit> rows, const datafiles::UserDBIndex& notes) {
@@ -77,8 +78,10 @@ std::int64_t DatabasePane::ShowResultRows(std::vector<inventory::SearchHit> rows
     ++listed;  // a reloaded no-match row is a listed row too
   }
   ResultHeight(g);
-  // The shortened paths show whole; the grid scrolls sideways where one is wider.
+  // The shortened paths show whole; the grid widens to them as far as the pane goes, and
+  // scrolls sideways only where one is wider still.
   g.WidenToTexts(2, kFileColumnTwips);
+  FitGridToColumns();
   if (g.Rows() > 1) g.SetTopRow(db.gRestoreRow != 0 ? std::clamp(db.gRestoreRow, 1, g.Rows() - 1) : 1);
   // Used once, also by a list without rows: else the next list would open at an old row.
   db.gRestoreRow = 0;
@@ -170,6 +173,8 @@ void DatabasePane::SearchDatabase() {
 
   std::string status = "Search completed";
   std::int64_t listed = 0;
+  std::string resultNotSaved;
+  db.gUnsavedResult.reset();
   // Whatever happens on the way, the pane ends in the Result view with its pointer, colours
   // and buttons back.
   try {
@@ -195,6 +200,10 @@ void DatabasePane::SearchDatabase() {
     inventory::SearchOutcome outcome = inventory::SearchInventory(request);
     const datafiles::UserDBIndex notes(contents.records);
     contents.records.clear();
+    if (!outcome.resultNotSaved.empty()) {
+      resultNotSaved = outcome.resultNotSaved;
+      db.gUnsavedResult = inventory::SearchResultOf(searchText, outcome.hits);
+    }
 
     if (outcome.hits.empty()) {
       ShowNoMatchRow();
@@ -213,4 +222,6 @@ void DatabasePane::SearchDatabase() {
     status = std::string("Search stopped: ") + failure.what();
   }
   FinishResultView(status, listed);
+  // Over the list it did not keep, as every data file not saved is told.
+  if (!resultNotSaved.empty()) messages::ReportSaveFailure(files.gResultFile, resultNotSaved);
 }

@@ -21,14 +21,16 @@ bool EntryOfLine(std::string_view line, const platform::DriveMap& drives, std::s
     if (close != std::string_view::npos) line = line.substr(0, close);
   }
   if (line.empty() || line.front() == '#') return false;
+  // A drive path climbs no higher than its drive's root.
   if (line.size() >= 3 && line[2] == '\\') {
-    out.assign(line);
+    out = platform::ResolveDosPath(line);
     return true;
   }
   // Other players write a drive path with forward slashes too: c:/music/a.au.
   if (line.size() >= 3 && std::isalpha(static_cast<unsigned char>(line[0])) && line[1] == ':' && line[2] == '/') {
     out.assign(line);
     std::replace(out.begin(), out.end(), '/', '\\');
+    out = platform::ResolveDosPath(out);
     return true;
   }
   if (line.front() == '/') {
@@ -36,7 +38,7 @@ bool EntryOfLine(std::string_view line, const platform::DriveMap& drives, std::s
     if (std::optional<std::string> dos = drives.ToDos(host)) {
       out = std::move(*dos);
     } else {
-      out = host;
+      out = platform::ResolveHostPath(host);
     }
     return true;
   }

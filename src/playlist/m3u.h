@@ -14,10 +14,11 @@ class DriveMap;
 
 // The tracks of a playlist file's bytes, one per line, in file order. Leading blanks are
 // skipped and an entry in double quotes is read without them. A drive-letter entry (its
-// third character "\") is kept as it stands, one written with forward slashes ("c:/a/b.au")
-// becomes the drive path it names ("c:\a\b.au"); a host absolute path on a mapped drive becomes
-// its drive-letter form, one on no mapped drive is kept as it is (its file is then not found,
-// so the track shows invalid, and saving the list keeps it). Everything else (empty lines,
+// third character "\") is kept as it stands but for its "." and "..", which are resolved within
+// its drive (ResolveDosPath); one written with forward slashes ("c:/a/b.au") becomes the drive
+// path it names ("c:\a\b.au"); a host absolute path, its "." and ".." resolved, on a mapped
+// drive becomes its drive-letter form, one on no mapped drive is kept in its host form (its file
+// is then not found, so the track shows invalid, and saving the list keeps it). Everything else (empty lines,
 // "#" lines such as #EXTM3U and #EXTINF, relative paths, URLs) is skipped.
 std::vector<std::string> ReadPlaylistEntries(std::string_view bytes, const platform::DriveMap& drives);
 

@@ -112,6 +112,16 @@ INSTANTIATE_TEST_SUITE_P(
                       ImageCase{"wav", "audio_unk"},  // no "." at all: all but the first character, "av"
                       ImageCase{"xwav", "audio_wav"}, ImageCase{"", ""}));
 
+// An entry's path that climbs with ".." is read as the file it leads to, no higher than its
+// drive's root; a group's tag (its own text) is no path and stays.
+TEST_F(GroupsFile, AnEntrysPathThatClimbsIsReadWithinItsDrive) {
+  Load(",n0-root- -Groups,Groups,\r\n"
+       "n0-root- -Groups,n1-group-Groups-..,..,..\r\n"
+       "n1-group-Groups-..,n2-file-..-Up,Up,D:\\..\\..\\..\\elsewhere\\tone5.wav\r\n");
+  EXPECT_EQ(Shape(tree), (std::vector<std::string>{"0|Groups||groups||open", "1|..|..|clsdfold|openfold|shut",
+                                                   "2|Up|D:\\elsewhere\\tone5.wav|audio_wav||shut"}));
+}
+
 TEST_F(GroupsFile, AFileEntryWithAnEmptyTagShowsTheUnknownImage) {
   Load(",n0-root- -Groups,Groups,\r\nn0-root- -Groups,n1-group-Groups-G,G,G\r\nn1-group-Groups-G,n2-file-G-E,E,\r\n");
   EXPECT_EQ(tree.Find("n2-file-G-E")->image, "audio_unk");

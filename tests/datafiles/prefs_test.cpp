@@ -120,6 +120,24 @@ TEST_F(PrefsFiles, ACommaInACaptionOrPathIsQuotedAndComesBackWhole) {
   EXPECT_EQ(back.gPresetCaptions[1], "2");
 }
 
+// A preset's path that climbs with ".." is read as the file it leads to, no higher than its
+// drive's root; a save writes it so.
+TEST_F(PrefsFiles, APresetPathThatClimbsIsReadWithinItsDrive) {
+  std::string text = "One,D:\\..\\..\\..\\elsewhere\\tone5.wav,False\r\n"
+                     "Two,C:\\Sounds\\.\\x\\..\\intro.wav,True\r\n"
+                     "Three,..\\rel.wav,False\r\n";
+  for (int n = 4; n <= kPresetCount; ++n) text += std::to_string(n) + ",,False\r\n";
+  drives.Write(files.gPresetFile, text);
+  Presets back;
+  EXPECT_EQ(ReadTapdeckPresets(files, back).status, ReadStatus::Loaded);
+  EXPECT_EQ(back.gPresetPaths[0], "D:\\elsewhere\\tone5.wav");
+  EXPECT_EQ(back.gPresetPaths[1], "C:\\Sounds\\intro.wav");
+  EXPECT_EQ(back.gPresetPaths[2], "..\\rel.wav") << "no drive path: as it stands";
+  ASSERT_TRUE(SaveTapdeckPresets(files, back));
+  EXPECT_EQ(drives.Read(files.gPresetFile).rfind("One,D:\\elsewhere\\tone5.wav,False\r\nTwo,C:\\Sounds\\intro.wav,True\r\n", 0),
+            0u);
+}
+
 TEST_F(PrefsFiles, AShortOrDamagedFileKeepsDefaultsForWhatItLacks) {
   drives.Write(files.gPrefsFile, "D:\\,  7, 1 , oops , 0 ,x, 0 \r\n");
   Preferences prefs;

@@ -18,6 +18,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
 #include "support/temp_drives.h"
+#include "support/unwritable_folder.h"
 
 namespace {
 
@@ -252,7 +253,49 @@ TEST_F(Search, AResultFileThatCannotBeWrittenIsRemovedAndTheHitsStillCome) {
   EXPECT_TRUE(outcome.complete);
   EXPECT_EQ(outcome.hits.size(), 2u);
   EXPECT_EQ(outcome.failure.rfind("Search completed, but " + files.gResultFile + " could not be written", 0), 0u);
+  EXPECT_FALSE(outcome.resultNotSaved.empty()) << "why, for the message every failed save gives";
   EXPECT_FALSE(drives.Exists(files.gResultFile));
+}
+
+// A data folder that takes no change (a disk mounted read-only, rights taken away): result.dat
+// can be neither written nor removed, and still holds the older search, which the caller is
+// told of; the hits come all the same.
+TEST_F(Search, AResultFileInAFolderThatTakesNoChangeIsToldNotSaved) {
+  File("C:\\Music\\a.wav");
+  Inventory({"C:\\Music\\a.wav"});
+  const std::string older = "Keyword search: older\r\nC:,\\x.wav,5\r\n";
+  drives.Write(files.gResultFile, older);
+  inventory::SearchOutcome outcome;
+  {
+    const testing_support::UnwritableFolder locked(drives.Host("C:\\data"));
+    if (!locked.Holds()) GTEST_SKIP() << "this file system lets the test write anyway";
+    outcome = Run("music", kAttributes);
+  }
+  EXPECT_EQ(Listed(outcome), Strings{"C:\\Music\\a.wav 1"});
+  EXPECT_FALSE(outcome.resultNotSaved.empty());
+  EXPECT_EQ(outcome.failure.rfind("Search completed, but " + files.gResultFile + " could not be written", 0), 0u);
+  EXPECT_EQ(drives.Read(files.gResultFile), older);
+}
+
+// What a search keeps in memory when result.dat cannot take it is what the file would read
+// back as: its text and hits, or the no-match row.
+TEST_F(Search, AResultAsKeptReadsAsTheFileWouldHaveIt) {
+  File("C:\\Music\\b, live.wav");
+  File("C:\\Music\\a \"q\".wav");
+  Inventory({"C:\\Music\\b, live.wav", "C:\\Music\\a \"q\".wav"});
+  for (const char* text : {"music", " music,live ", "\"q\", a", "caf\xC2\xBB", "", "nothing at all"}) {
+    SCOPED_TRACE(text);
+    const inventory::SearchOutcome outcome = Run(text, kAttributes);
+    const inventory::SearchResultFile read = inventory::ReadSearchResult(files.gResultFile);
+    const inventory::SearchResultFile kept = inventory::SearchResultOf(text, outcome.hits);
+    EXPECT_EQ(kept.header, read.header);
+    ASSERT_EQ(kept.rows.size(), read.rows.size());
+    for (std::size_t k = 0; k < kept.rows.size(); ++k) {
+      EXPECT_EQ(kept.rows[k].drive, read.rows[k].drive);
+      EXPECT_EQ(kept.rows[k].pathWithoutDrive, read.rows[k].pathWithoutDrive);
+      EXPECT_EQ(kept.rows[k].hits, read.rows[k].hits);
+    }
+  }
 }
 
 // ---- the pooled search

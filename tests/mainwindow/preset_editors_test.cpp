@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -301,6 +303,33 @@ TEST_F(EditorTest, ApplyTakesNoRowWhileOnePathIsInvalidThenAllOnceItIsMended) {
   EditorUi(form).txtCaption[3]->setText("Other");
   EXPECT_EQ(EditorUi(form).txtCaption[3]->ForeColor(), kRed);
   EXPECT_TRUE(EditorUi(form).btnApply->isEnabled());
+}
+
+// A typed path that climbs with ".." stops at its drive's root: one that would reach a file
+// beside the drives is not found, one that comes back down is stored where it leads.
+TEST_F(EditorTest, ATypedPathThatClimbsIsTakenWithinItsDrive) {
+  const std::string beside = drives.root() + "/elsewhere/tone5.wav";
+  std::filesystem::create_directories(drives.root() + "/elsewhere");
+  std::ofstream(beside) << "RIFF";
+  std::string climbing = "C:";
+  for (int k = 0; k < 12; ++k) climbing += "\\..";
+  for (const char c : beside) climbing += c == '/' ? '\\' : c;
+  frmEditTapdeck form(&frame, state, host);
+  form.Form_Load();
+  ShowActive(form);
+  EditorUi(form).txtFilePath[5]->setText(QString::fromStdString(climbing));
+  boxes.Answer(platform::vbOK);
+  EditorButtons(form).btnOK->click();
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].title, "File Not Found");
+  EXPECT_EQ(PresetDat(), before);
+  EXPECT_TRUE(form.isVisible());
+
+  EditorUi(form).txtFilePath[5]->setText("C:\\Sounds\\x\\..\\..\\..\\Sounds\\.\\b.wav");
+  EditorButtons(form).btnOK->click();
+  EXPECT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(state.io.presets.gPresetPaths[4], "C:\\Sounds\\b.wav");
+  EXPECT_EQ(PresetDat(), PresetFile({{3, "Intro,C:\\Sounds\\intro.wav,True"}, {5, "5,C:\\Sounds\\b.wav,False"}}));
 }
 
 TEST_F(EditorTest, OkStoresTheRowsAndCloses_ACaptionWithoutPathBecomesTheNumber) {

@@ -5,6 +5,8 @@
 #include <QTreeWidget>
 #include <QUrl>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -181,6 +183,32 @@ TEST_F(PresetBankTest, ANameThatIsNotUtf8DroppedOnAPresetIsStoredByItsOwnBytes) 
   EXPECT_EQ(state.io.presets.gPresetPaths[1], path);
   EXPECT_NE(drives.Read(state.decl.files.gPresetFile).find(path), std::string::npos);
   EXPECT_TRUE(boxes.shown().empty()) << "the file is found";
+}
+
+// A file URL that climbs out of its drive with ".." names a file on no drive: the editor opens
+// with its host path, and OK refuses it; the preset stays as it was.
+TEST_F(PresetBankTest, AFileUrlThatClimbsOutOfItsDriveIsNotTakenAsOnIt) {
+  const std::string beside = drives.root() + "/elsewhere/tone5.wav";
+  std::filesystem::create_directories(drives.root() + "/elsewhere");
+  std::ofstream(beside) << "RIFF";
+  const std::string url = "file://" + drives.Host("D:\\") + "/../../../../../../../.." + beside;
+  QMimeData data;
+  data.setData("text/plain", QByteArray(url.data(), static_cast<qsizetype>(url.size())));
+  const std::string stored = drives.Read(state.decl.files.gPresetFile);
+  std::string shown;
+  boxes.Answer(platform::vbOK);
+  auto steps = testing_support::OnModal<frmTDButtonConfig>([&](frmTDButtonConfig& form) {
+    shown = EditorUi(form).txtFilePath->Bytes();
+    EditorButtons(form).btnOK->click();
+    boxes.Answer(platform::vbYes);  // the close box asks before it drops the refused edit
+    form.close();
+  });
+  BankOf(*window).btnPreset_OLEDragDrop(2, data);
+  EXPECT_EQ(shown, beside);
+  ASSERT_GE(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].title, "File Not Found");
+  EXPECT_EQ(state.io.presets.gPresetPaths[1], "");
+  EXPECT_EQ(drives.Read(state.decl.files.gPresetFile), stored);
 }
 
 TEST_F(PresetBankTest, ADroppedFileWithANoteBringsItsCaption) {

@@ -341,6 +341,31 @@ TEST_F(TreeWindow, AddFileRefusesASiblingsCaptionThenAddsWithTheImageOfItsPath) 
   EXPECT_TRUE(popup->unloaded());
 }
 
+// A typed path that climbs with ".." is stored as the file it leads to, no higher than its
+// drive's root, by Add File and Edit File alike.
+TEST_F(TreeWindow, ATypedPathThatClimbsIsStoredWithinItsDrive) {
+  frmTvwPopUp* popup = RightClick(Node("Rock"));
+  auto added = OnModal<frmAddFile>([&](frmAddFile& form) {
+    form.txtNewFileCaption->setText("Up");
+    form.txtNewFilePath->setText("C:\\..\\..\\Music\\.\\up.wav");
+    form.btnOK->click();
+  });
+  popup->lblAddFile_Click();
+  ASSERT_NE(Node("Up"), nullptr);
+  EXPECT_EQ(Node("Up")->tag, "C:\\Music\\up.wav");
+  EXPECT_NE(GroupsDat().find(",Up,C:\\Music\\up.wav\r\n"), std::string::npos);
+
+  popup = RightClick(Node("Song"));
+  auto edited = OnModal<frmEditFile>([&](frmEditFile& form) {
+    form.txtFilePath->setText("D:\\a\\..\\..\\..\\song.mid");
+    form.btnOK->click();
+  });
+  popup->lblEditNode_Click();
+  EXPECT_EQ(Node("Song")->tag, "D:\\song.mid");
+  EXPECT_NE(GroupsDat().find(",Song,D:\\song.mid\r\n"), std::string::npos);
+  EXPECT_TRUE(boxes.shown().empty());
+}
+
 TEST_F(TreeWindow, ABrowseErrorIsShownUnderTheProgramsTitleAndThePathStays) {
   frmTvwPopUp* popup = RightClick(Node("Rock"));
   boxes.Answer(platform::vbOK);

@@ -239,9 +239,10 @@ TEST_F(Pane, TheUpdateDrawsTheLayoutAnewOnlyOverAnotherView) {
 }
 
 // A long path's shortened form (75 characters) shows whole in the list: the File column widens
-// to the widest one, and the grid scrolls sideways to it.
+// to the widest one, the grid with it as far as the pane goes, and beyond that the grid scrolls
+// sideways to it.
 TEST_F(Pane, TheListShowsEveryShortenedPathWhole) {
-  const std::string deep = "D:\\Recordings\\Wide Margins Workshop\\" + std::string(40, 'W') + "\\" +
+  const std::string deep = "D:\\" + std::string(25, 'W') + "\\" + std::string(40, 'W') + "\\" +
                            std::string(30, 'M') + " limits.wav";
   WriteMatchingInventory({deep, "D:\\short.wav"});
   Open();

@@ -6,11 +6,13 @@
 #include <QApplication>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
 #include <array>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,10 +23,12 @@
 #include "pane/pane_fixture.h"
 #include "pane/pane_views.h"
 #include "platform/core/errors.h"
+#include "platform/core/files.h"
 #include "platform/core/printer.h"
 #include "platform/qt/eventpump.h"
 #include "platform/qt/grid.h"
 #include "support/pane_access.h"
+#include "support/unwritable_folder.h"
 
 using namespace pane_views;
 
@@ -337,6 +341,115 @@ TEST_F(PaneView, AResultThatCannotBeReadBackLeavesAnEmptyListAndAReadyPane) {
   EXPECT_EQ(platform::ScreenPointer(), 0);
   EXPECT_EQ(PaneUi(MainPane()).txtDBDescription->ForeColor(), kSkinText);
 }
+
+// A search whose result.dat cannot be written is told as every data file not saved is, and
+// the way back to its list shows its own rows, not an older search the file may still hold:
+// whether a write fails on the way (the file is then removed) or the data folder takes no
+// change at all (the file stays).
+struct UnsavedCase {
+  const char* name;
+  bool folderTakesNoChange;
+};
+
+void PrintTo(const UnsavedCase& c, std::ostream* os) { *os << c.name; }
+
+class UnsavedResult : public PaneView, public ::testing::WithParamInterface<UnsavedCase> {};
+
+TEST_P(UnsavedResult, IsToldAndTheDetailTabShowsThisSearchNotAnOlder) {
+  Machine({"C:\\Jazz\\x.wav", "C:\\Jazz\\y.wav", "C:\\Rock\\z.wav"});
+  Open();
+  drives.Write(Files().gResultFile, "Keyword search: older" + kCrLf + "C:,\\Rock\\z.wav,5" + kCrLf);
+  std::optional<testing_support::UnwritableFolder> locked;
+  if (GetParam().folderTakesNoChange) {
+    locked.emplace(drives.Host("C:\\app\\data"));
+    if (!locked->Holds()) GTEST_SKIP() << "this file system lets the test write anyway";
+  } else {
+    platform::InjectWriteFailureAfter(10);
+  }
+  boxes.Answer(platform::vbOK);
+  Search("jazz", {1, 0, 0});
+  platform::InjectWriteFailureAfter(-1);
+  locked.reset();
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].title, "Data File Not Saved");
+  EXPECT_EQ(boxes.shown()[0].style, platform::vbExclamation);
+  EXPECT_EQ(boxes.shown()[0].text.rfind("Tolvan could not save the file " + Files().gResultFile + ".\n\r", 0), 0u)
+      << boxes.shown()[0].text;
+  const Lines listed = Rows();
+  EXPECT_EQ(listed, (Lines{"|C:|\\Jazz\\x.wav|\\Jazz\\x.wav|1", "|C:|\\Jazz\\y.wav|\\Jazz\\y.wav|1"}));
+  EXPECT_EQ(ViewName(Db().gViewMode), "Result");
+  if (GetParam().folderTakesNoChange) {
+    EXPECT_NE(drives.Read(Files().gResultFile).find("older"), std::string::npos) << "the file still holds the older";
+  }
+
+  // Open a listed file, then the Detail tab.
+  Grid().SetRow(RowOf("C:\\Jazz\\y.wav"));
+  ASSERT_TRUE(MainPane().OpenListedFile());
+  ASSERT_EQ(ViewName(Db().gViewMode), "File");
+  MainPane().btnSelDetail_Click();
+  EXPECT_EQ(ViewName(Db().gViewMode), "Result");
+  EXPECT_EQ(PaneUi(MainPane()).txtDBDescription->text(), "Keyword search: jazz");
+  EXPECT_EQ(Rows(), listed);
+  EXPECT_EQ(Status1(), "Search completed");
+  EXPECT_EQ(Status2(), "Total files listed: 2");
+  EXPECT_EQ(boxes.shown().size(), 1u) << "told once";
+
+  // A search saved again: the way back reads result.dat again.
+  Search("rock", {1, 0, 0});
+  Grid().SetRow(RowOf("C:\\Rock\\z.wav"));
+  ASSERT_TRUE(MainPane().OpenListedFile());
+  MainPane().btnSelDetail_Click();
+  EXPECT_EQ(PaneUi(MainPane()).txtDBDescription->text(), "Keyword search: rock");
+  EXPECT_EQ(Rows(), (Lines{"|C:|\\Rock\\z.wav|\\Rock\\z.wav|1"}));
+  EXPECT_EQ(boxes.shown().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnsavedResult,
+                         ::testing::Values(UnsavedCase{"AWriteThatFails", false},
+                                           UnsavedCase{"AFolderThatTakesNoChange", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A list of long paths, whose File column widens to show each shortened path whole, takes the
+// pane's width rather than scrolling sideways past its DB and Drv columns; with few rows or
+// with the scroll bar of many (the parameter: how many other files), in Inventory Detail and
+// in the Result view alike. The other views keep the grid as wide as their columns.
+class LongPaths : public PaneView, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LongPaths, TakeThePanesWidthAndKeepDbAndDrvInSight) {
+  const int others = GetParam();
+  const std::string deep = "D:\\Recordings\\FIELD RECORDINGS\\Madagascar 2019\\MORNING MARKET WITH VOICES AND BIRDS.wav";
+  Lines paths{deep};
+  for (int k = 0; k < others; ++k) paths.push_back("C:\\Music\\take " + std::to_string(k) + ".wav");
+  Machine(paths);
+  Open();
+  QApplication::processEvents();
+  const int designed = Grid().width();
+  auto expectWholeAndInSight = [&](const char* view) {
+    QApplication::processEvents();
+    const int row = RowOf(deep);
+    ASSERT_GT(row, 0) << view;
+    EXPECT_GE(Grid().TextMatrix(row, 2).size(), 73u) << view << ": shortened as far as it goes";
+    EXPECT_TRUE(Grid().CellTextFits(row, 2)) << view;
+    EXPECT_GT(Grid().width(), designed) << view << ": wider than the views' columns";
+    EXPECT_LE(Grid().x() + Grid().width(), MainPane().width()) << view << ": within the pane";
+    EXPECT_FALSE(View()->horizontalScrollBar()->isVisible()) << view << ": no sideways scroll";
+    EXPECT_EQ(View()->verticalScrollBar()->isVisible(), others > 12) << view;
+    int columns = 0;
+    for (int c = 0; c < Grid().Cols(); ++c) columns += View()->columnWidth(c);
+    EXPECT_LE(View()->viewport()->width() - columns, 4) << view << ": no band before the edge or the scroll bar";
+  };
+  Db().gTypeFilter = datafiles::kTotal;
+  Db().gSelectedDrive = "";
+  MainPane().ShowInventoryDetail();
+  expectWholeAndInSight("Inventory Detail");
+  Search("wav", {1, 0, 0});
+  expectWholeAndInSight("Result");
+  MainPane().btnSelInventory_Click();
+  QApplication::processEvents();
+  EXPECT_EQ(Grid().width(), designed) << "the System Inventory as designed again";
+}
+
+INSTANTIATE_TEST_SUITE_P(OtherFiles, LongPaths, ::testing::Values(1, 14));
 
 // ---- the grid's tool tip
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/drives.h"
+#include "platform/core/fileurl.h"
 
 using platform::DriveMap;
 
@@ -138,4 +139,98 @@ TEST(DriveMap, DefaultMapTakesRootThenFurtherDisksInMountPointOrder) {
 TEST(DriveMap, LogicalDriveStringsEndInTwoNuls) {
   DriveMap map = DriveMap::Parse("C=/a;D=/b");
   EXPECT_EQ(map.LogicalDriveStrings(), std::string("C:\\\0D:\\\0\0", 9));
+}
+
+// A path that climbs with ".." stops at its drive's root, as on the platform the program comes
+// from: through every conversion between drive paths and host paths, and through a file URL,
+// no path reaches a file outside the drive it names.
+struct ClimbCase {
+  const char* dos;
+  const char* resolved;  // ResolveDosPath
+  const char* host;      // ToHost, "<none>" for none
+  const char* back;      // ToDos of that host path, through its file URL as well
+};
+
+void PrintTo(const ClimbCase& c, std::ostream* os) { *os << c.dos; }
+
+class Climb : public ::testing::TestWithParam<ClimbCase> {};
+
+const char* const kClimbMap = "C=/srv/c;D=/srv/d;E=/srv/d/inner";
+
+TEST_P(Climb, StopsAtTheDrivesRootInEveryConversion) {
+  const DriveMap map = DriveMap::Parse(kClimbMap);
+  const ClimbCase& c = GetParam();
+  EXPECT_EQ(platform::ResolveDosPath(c.dos), c.resolved);
+  EXPECT_EQ(platform::ResolveDosPath(c.resolved), c.resolved) << "resolved once for all";
+  const std::optional<std::string> host = map.ToHost(c.dos);
+  EXPECT_EQ(host.value_or("<none>"), c.host);
+  EXPECT_EQ(map.ToHost(c.resolved), host) << "the same file as its resolved form";
+  if (!host) return;
+  EXPECT_EQ(map.ToDos(*host).value_or("<none>"), c.back);
+  EXPECT_EQ(platform::HostPathOfFileUrl(platform::FileUrlOfHostPath(*host)), *host);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Climb,
+    ::testing::Values(
+        ClimbCase{"D:\\..\\..\\..\\..\\..\\elsewhere\\tone5.wav", "D:\\elsewhere\\tone5.wav",
+                  "/srv/d/elsewhere/tone5.wav", "D:\\elsewhere\\tone5.wav"},
+        ClimbCase{"D:\\..", "D:\\", "/srv/d", "D:\\"},
+        ClimbCase{"D:\\a\\..", "D:\\", "/srv/d", "D:\\"},
+        ClimbCase{"D:\\a\\..\\..\\b.wav", "D:\\b.wav", "/srv/d/b.wav", "D:\\b.wav"},
+        ClimbCase{"D:\\a\\.\\b\\..\\c.wav", "D:\\a\\c.wav", "/srv/d/a/c.wav", "D:\\a\\c.wav"},
+        ClimbCase{"D:\\a\\\\.\\\\b.wav", "D:\\a\\b.wav", "/srv/d/a/b.wav", "D:\\a\\b.wav"},
+        ClimbCase{"D:\\a\\b\\..\\", "D:\\a\\", "/srv/d/a/", "D:\\a"},
+        ClimbCase{"d:/a/../../b.wav", "d:\\b.wav", "/srv/d/b.wav", "D:\\b.wav"},
+        ClimbCase{"D:..\\b.wav", "D:\\b.wav", "/srv/d/b.wav", "D:\\b.wav"},
+        // The root of C: is no way to the folder of D:, nor the root of E: to D:.
+        ClimbCase{"C:\\..\\srv\\d\\x.wav", "C:\\srv\\d\\x.wav", "/srv/c/srv/d/x.wav", "C:\\srv\\d\\x.wav"},
+        ClimbCase{"E:\\..\\x.wav", "E:\\x.wav", "/srv/d/inner/x.wav", "E:\\x.wav"},
+        // Names that only look like them.
+        ClimbCase{"D:\\a\\...\\b..\\.c", "D:\\a\\...\\b..\\.c", "/srv/d/a/.../b../.c", "D:\\a\\...\\b..\\.c"},
+        ClimbCase{"D:\\Music\\a.wav", "D:\\Music\\a.wav", "/srv/d/Music/a.wav", "D:\\Music\\a.wav"},
+        // No drive path: as it stands, and on no drive.
+        ClimbCase{"..\\Song.mp3", "..\\Song.mp3", "<none>", ""},
+        ClimbCase{"F:\\..\\x.wav", "F:\\x.wav", "<none>", ""}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// A host path, as dropped or read from a playlist, resolved by its names first: one that climbs
+// out of a drive lies on the drive it reaches, or on none.
+TEST(Climb, AHostPathLiesOnTheDriveItReaches) {
+  const DriveMap map = DriveMap::Parse(kClimbMap);
+  const struct {
+    const char* host;
+    const char* dos;
+  } cases[] = {
+      {"/srv/d/../../../../elsewhere/tone5.wav", "<none>"},
+      {"/srv/d/..", "<none>"},
+      {"/srv/d/a/../b.wav", "D:\\b.wav"},
+      {"/srv/d/x/..", "D:\\"},
+      {"/srv/d/inner/../x.wav", "D:\\x.wav"},
+      {"/srv/d/./inner/x.wav", "E:\\x.wav"},
+      {"/srv/c/../d/x.wav", "D:\\x.wav"},
+      {"/../../srv/c/a.wav", "C:\\a.wav"},
+      {"/srv/c/../cd/x.wav", "<none>"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(map.ToDos(c.host).value_or("<none>"), c.dos) << c.host;
+    const std::optional<std::string> fromUrl = platform::HostPathOfFileUrl(platform::FileUrlOfHostPath(c.host));
+    ASSERT_TRUE(fromUrl.has_value()) << c.host;
+    EXPECT_EQ(map.ToDos(*fromUrl).value_or("<none>"), c.dos) << "through its file URL: " << c.host;
+  }
+  EXPECT_EQ(platform::ResolveHostPath("/srv/d/../../../elsewhere/tone5.wav"), "/elsewhere/tone5.wav");
+  EXPECT_EQ(platform::ResolveHostPath("/srv/d/a/../b/"), "/srv/d/b/");
+  EXPECT_EQ(platform::ResolveHostPath("/.."), "/");
+  EXPECT_EQ(platform::ResolveHostPath("/srv//d/x.wav"), "/srv//d/x.wav") << "without dots, as it stands";
+  EXPECT_EQ(platform::ResolveHostPath("relative/../x"), "relative/../x");
+  EXPECT_EQ(platform::HostPathOfFileUrl("file:///srv/d/%2E%2E/%2e%2E/elsewhere/tone5.wav"), "/elsewhere/tone5.wav")
+      << "an escaped dot is a dot";
+}
+
+// A drive map's folders are taken with their dots resolved.
+TEST(Climb, TheMapsFoldersAreResolved) {
+  const DriveMap map = DriveMap::Parse("C=/srv/x/../c/./");
+  ASSERT_EQ(map.drives().size(), 1u);
+  EXPECT_EQ(map.drives()[0].hostRoot, "/srv/c");
+  EXPECT_EQ(map.ToDos("/srv/c/a.wav").value_or("<none>"), "C:\\a.wav");
 }

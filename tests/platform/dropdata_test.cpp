@@ -56,6 +56,44 @@ TEST(DropData, APathComesWholeWhateverTheBytesOfItsName) {
   }
 }
 
+// A path that climbs with ".." is taken where it leads: on its drive no higher than the root,
+// or off the drives in the host's own form.
+TEST(DropData, APathThatClimbsStaysOnItsDriveOrIsOffTheDrives) {
+  testing_support::TempDrives drives{"C"};
+  // Up to the host's root and down to a folder beside the drive's.
+  const std::string outside = drives.root() + "/elsewhere/tone5.wav";
+  const std::string climbingOut = drives.Host("C:\\") + "/../../../../../../../.." + outside;
+  const std::string climbingIn = drives.Host("C:\\Music") + "/../Music/./caf%E9.wav";
+  const struct {
+    const char* what;
+    std::function<void(QMimeData&)> offer;
+    DroppedPath::Kind kind;
+    std::string path;
+  } cases[] = {
+      {"a file URL out of its drive", [&](QMimeData& d) { d.setData("text/plain", Bytes("file://" + climbingOut)); },
+       DroppedPath::OffDrive, outside},
+      {"the same in a file list", [&](QMimeData& d) { d.setData("text/uri-list", Bytes("file://" + climbingOut + "\r\n")); },
+       DroppedPath::OffDrive, outside},
+      {"the same with its dots escaped",
+       [&](QMimeData& d) { d.setData("text/plain", Bytes("file://" + drives.Host("C:\\") + "/%2E%2E/elsewhere/tone5.wav")); },
+       DroppedPath::OffDrive, outside},
+      {"its host path as text", [&](QMimeData& d) { d.setData("text/plain", Bytes(climbingOut)); },
+       DroppedPath::OffDrive, outside},
+      {"a file URL that comes back into its drive", [&](QMimeData& d) { d.setData("text/plain", Bytes("file://" + climbingIn)); },
+       DroppedPath::Path, "C:\\Music\\caf\xE9.wav"},
+      {"a drive path above its root", [&](QMimeData& d) { d.setText("C:\\..\\..\\Music\\.\\a.wav"); },
+       DroppedPath::Path, "C:\\Music\\a.wav"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QMimeData data;
+    c.offer(data);
+    const DroppedPath dropped = platform::PathFromDrop(data);
+    EXPECT_EQ(dropped.kind, c.kind);
+    EXPECT_EQ(dropped.path, c.path);
+  }
+}
+
 // The tree takes the first line of a text only.
 TEST(DropData, TheFirstLineOnlyWhenAsked) {
   testing_support::TempDrives drives{"C"};

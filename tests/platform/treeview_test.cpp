@@ -231,3 +231,26 @@ TEST_F(TreeViewTest, ANodesOwnColoursWinOverTheSelectionColours) {
   tree().SetColors(group, 0xFFFFFF, 0x000000);
   EXPECT_EQ(backOf(group), selection);
 }
+
+// What shows on the screen (the window's backing store), not a fresh painting of the widget:
+// a node given its normal colours again after the navy of a popup is painted anew across its
+// whole row, the branch area at the row's left edge included, without waiting for a click.
+TEST_F(TreeViewTest, ANodeGivenItsNormalColoursAgainLeavesNoStripOfTheOldOnes) {
+  tree().SetExpanded(group, true);
+  tree().Select(group);
+  const QRect r = view.visualItemRect(view.ItemOf(group));
+  const QPoint leftEdge = view.viewport()->mapTo(&view, QPoint(2, r.center().y()));
+  const QPoint inItem = view.viewport()->mapTo(&view, QPoint(r.right() - 2, r.center().y()));
+  auto onScreen = [this](QPoint p) {
+    return view.screen()->grabWindow(view.winId()).toImage().pixelColor(p * view.devicePixelRatio());
+  };
+  const QColor navy(0, 0, 128);
+  tree().SetColors(group, 0x800000, 0xFFFFFF);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen(leftEdge) == navy && onScreen(inItem) == navy; }, 3000));
+  tree().SetColors(group, 0xFFFFFF, 0x000000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen(inItem) != navy; }, 3000));
+  QTest::qWait(50);
+  EXPECT_NE(onScreen(leftEdge), navy) << "the row's left edge shows the node's colours of now";
+  EXPECT_EQ(onScreen(leftEdge), view.viewport()->grab().toImage().pixelColor(view.viewport()->mapFrom(&view, leftEdge)))
+      << "as the widget paints it afresh";
+}

@@ -64,6 +64,26 @@ TEST_F(M3uTest, ReadsDriveAndMappedHostPathsAndSkipsTheRest) {
   EXPECT_EQ(ReadPlaylistEntries(bytes, map()), expected);
 }
 
+// An entry that climbs with ".." is read as the path it leads to: on its drive no higher than
+// the root, or, in host form, on no drive (the track is then invalid); it is written so.
+TEST_F(M3uTest, AnEntryThatClimbsStaysOnItsDriveOrIsOnNone) {
+  const std::string outside = drives.root() + "/elsewhere/tone5.wav";
+  const std::string bytes = "D:\\..\\..\\Songs\\.\\b.wav\r\n"
+                            "d:/x/../../../b.wav\r\n"
+                            "..\\Up.mp3\r\n" +
+                            drives.Host("C:\\Music") + "/../Music/a.wav\r\n" +
+                            drives.Host("D:\\") + "/../../../../../../../.." + outside + "\r\n";
+  const std::vector<std::string> expected = {"D:\\Songs\\b.wav", "d:\\b.wav", "..\\Up.mp3", "C:\\Music\\a.wav",
+                                             outside};
+  const std::vector<std::string> tracks = ReadPlaylistEntries(bytes, map());
+  EXPECT_EQ(tracks, expected);
+  EXPECT_EQ(PlaylistFileBytes(tracks, map()), drives.Host("D:\\Songs\\b.wav") + "\r\n" + drives.Host("D:\\b.wav") +
+                                                   "\r\n..\\Up.mp3\r\n" + drives.Host("C:\\Music\\a.wav") + "\r\n" +
+                                                   outside + "\r\n");
+  // A track kept as it stood in the list (typed, say) is written where it leads.
+  EXPECT_EQ(PlaylistFileBytes({"D:\\..\\..\\b.wav"}, map()), drives.Host("D:\\b.wav") + "\r\n");
+}
+
 // An empty row (the one row of an empty list) is no track: no empty line is written for it.
 TEST_F(M3uTest, WritesHostPathsEndedByCrLfAndReadsThemBack) {
   const std::vector<std::string> paths = {"C:\\Music\\Hello, World.mp3", "D:\\b.wav", "", "/nowhere/x.mp3"};

@@ -21,6 +21,7 @@ void SoundBusyScenario(Scenario& s, Machine& m);
 void DragNotUtf8Scenario(Scenario& s, Machine& m);
 void PlaylistKeyboardScenario(Scenario& s, Machine& m);
 void FileDialogScenario(Scenario& s, Machine& m);
+void PaneListsScenario(Scenario& s, Machine& m);
 // Each also under a window manager ("_wm").
 void PresetEditorsScenario(Scenario& s, Machine& m);
 void PresetEditorsWmScenario(Scenario& s, Machine& m);

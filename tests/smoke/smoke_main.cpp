@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
       {"drag_not_utf8", smoke::DragNotUtf8Scenario},
       {"playlist_keyboard", smoke::PlaylistKeyboardScenario},
       {"file_dialog", smoke::FileDialogScenario},
+      {"pane_lists", smoke::PaneListsScenario},
       {"preset_editors", smoke::PresetEditorsScenario},
       {"preset_editors_wm", smoke::PresetEditorsWmScenario},
       {"window_drag", smoke::WindowDragScenario},

@@ -46,6 +46,14 @@ std::uint32_t RowOnScreen(const std::string& text) {
   const QRect row = tree.visualItemRect(item);
   return ScreenColour(tree.viewport()->mapToGlobal(QPoint(tree.viewport()->width() - 4, row.center().y())));
 }
+// The colour the screen shows in a node's row at the tree's left edge, in the branch area.
+std::uint32_t RowLeftEdgeOnScreen(const std::string& text) {
+  platform::TreeView& tree = Groups();
+  const QTreeWidgetItem* item = tree.ItemOf(NodeNamed(text));
+  if (!item) return 0xFFFFFFFF;
+  const QRect row = tree.visualItemRect(item);
+  return ScreenColour(tree.viewport()->mapToGlobal(QPoint(2, row.center().y())));
+}
 // Whether the screen's colour (&HBBGGRR) is the tree's colour of that role; the style shades
 // its selection a little.
 bool Shows(std::uint32_t screen, QPalette::ColorRole role) {
@@ -236,6 +244,8 @@ void TreeScenario(Scenario& s, Machine& m) {
          [&m] { return m.HasNode("Groups/Pop"); });
   s.Check("Rock is renamed Pop with its entries", [&m] { return !m.HasNode("Groups/Rock") && m.HasNode("Pop/Song"); });
   s.WaitFor("no highlight left", Settled);
+  s.Pause(300);
+  s.Check("no navy strip at the row's left edge", [] { return RowLeftEdgeOnScreen("Pop") != 0x800000; });
 
   // A file entry: Edit File (Cancel after a change, then OK), and the entries' double clicks.
   RightClickNode(s, "Song");
@@ -282,6 +292,8 @@ void TreeScenario(Scenario& s, Machine& m) {
   s.Step("type \"Bare\" and Return", [] { Keys("ctrl+a"); Type("Bare"); Keys("Return"); },
          [&m] { return m.HasNode("Groups/Bare"); });
   s.WaitFor("no highlight left", Settled);
+  s.Pause(300);
+  s.Check("no navy strip at the row's left edge", [] { return RowLeftEdgeOnScreen("Bare") != 0x800000; });
   RightClickNode(s, "Bare");
   ClickItem(s, " Delete", &frmTvwPopUp::lblDeleteNode, [&m] { return !m.HasNode("Groups/Bare"); });
   s.WaitFor("no question, nothing left over", Settled);

@@ -15,7 +15,40 @@
 namespace platform {
 namespace {
 
+// The names of `rest`, split at any of `separators`, with "." and ".." resolved: ".." at the
+// top stays there. `dotted` tells whether a "." or ".." was met.
+std::vector<std::string_view> ResolvedNames(std::string_view rest, std::string_view separators, bool& dotted) {
+  std::vector<std::string_view> names;
+  dotted = false;
+  std::size_t start = 0;
+  while (start <= rest.size()) {
+    std::size_t end = rest.find_first_of(separators, start);
+    if (end == std::string_view::npos) end = rest.size();
+    const std::string_view name = rest.substr(start, end - start);
+    start = end + 1;
+    if (name == "." || name == "..") {
+      dotted = true;
+      if (name == ".." && !names.empty()) names.pop_back();
+    } else if (!name.empty()) {
+      names.push_back(name);
+    }
+  }
+  return names;
+}
+
+std::string Joined(const std::vector<std::string_view>& names, char separator) {
+  std::string out;
+  for (const std::string_view name : names) {
+    out.push_back(separator);
+    out.append(name);
+  }
+  return out;
+}
+
+bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
 std::string NormalizeHostRoot(std::string root) {
+  root = ResolveHostPath(root);
   // Collapse repeated slashes and drop a trailing one.
   std::string out;
   out.reserve(root.size());
@@ -180,17 +213,12 @@ std::optional<std::string> DriveMap::ToHost(std::string_view dosPath) const {
   if (dosPath.size() < 2 || dosPath[1] != ':') return std::nullopt;
   const MappedDrive* drive = find(dosPath[0]);
   if (!drive) return std::nullopt;
-  std::string rest;
-  rest.reserve(dosPath.size());
-  for (char c : dosPath.substr(2)) {
-    char s = (c == '\\') ? '/' : c;
-    if (s == '/' && (rest.empty() || rest.back() == '/')) {
-      if (rest.empty()) rest.push_back('/');
-      continue;
-    }
-    rest.push_back(s);
-  }
-  if (rest.empty() || rest[0] != '/') rest.insert(rest.begin(), '/');
+  const std::string_view after = dosPath.substr(2);
+  bool dotted = false;
+  const std::vector<std::string_view> names = ResolvedNames(after, "\\/", dotted);
+  std::string rest = Joined(names, '/');
+  if (!names.empty() && (after.back() == '\\' || after.back() == '/')) rest.push_back('/');
+  if (rest.empty()) rest = "/";
   if (drive->hostRoot == "/") return rest;
   if (rest == "/") return drive->hostRoot;
   return drive->hostRoot + rest;
@@ -198,7 +226,7 @@ std::optional<std::string> DriveMap::ToHost(std::string_view dosPath) const {
 
 std::optional<std::string> DriveMap::ToDos(std::string_view hostPath) const {
   if (hostPath.empty() || hostPath[0] != '/') return std::nullopt;
-  std::string path = NormalizeHostRoot(std::string(hostPath));
+  std::string path = NormalizeHostRoot(std::string(hostPath));  // its "." and ".." resolved
   const MappedDrive* best = nullptr;
   for (const auto& d : drives_) {
     if (PathWithin(path, d.hostRoot) && (!best || d.hostRoot.size() > best->hostRoot.size())) {
@@ -222,6 +250,28 @@ std::string DriveMap::LogicalDriveStrings() const {
     out.push_back('\0');
   }
   out.push_back('\0');
+  return out;
+}
+
+std::string ResolveDosPath(std::string_view path) {
+  if (path.size() < 2 || path[1] != ':' || !IsDriveLetter(path[0])) return std::string(path);
+  const std::string_view after = path.substr(2);
+  bool dotted = false;
+  const std::vector<std::string_view> names = ResolvedNames(after, "\\/", dotted);
+  if (!dotted) return std::string(path);
+  std::string out(path.substr(0, 2));
+  out += names.empty() ? "\\" : Joined(names, '\\');
+  if (!names.empty() && (after.back() == '\\' || after.back() == '/')) out.push_back('\\');
+  return out;
+}
+
+std::string ResolveHostPath(std::string_view path) {
+  if (path.empty() || path[0] != '/') return std::string(path);
+  bool dotted = false;
+  const std::vector<std::string_view> names = ResolvedNames(path, "/", dotted);
+  if (!dotted) return std::string(path);
+  std::string out = names.empty() ? "/" : Joined(names, '/');
+  if (!names.empty() && path.back() == '/') out.push_back('/');
   return out;
 }
 

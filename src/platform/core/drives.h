@@ -33,10 +33,12 @@ class DriveMap {
   const std::vector<MappedDrive>& drives() const { return drives_; }
   const MappedDrive* find(char letter) const;
 
-  // C:\Music\a.wav -> /host/root/Music/a.wav; nothing when the letter is not mapped.
+  // C:\Music\a.wav -> /host/root/Music/a.wav; nothing when the letter is not mapped. Its
+  // "." and ".." are resolved first (ResolveDosPath), so the host path lies on its drive.
   std::optional<std::string> ToHost(std::string_view dosPath) const;
-  // The reverse; nothing when the path lies on no mapped drive or holds a name that
-  // cannot be written in drive-letter form (a backslash in a name).
+  // The reverse, of the host path with its "." and ".." resolved (ResolveHostPath); nothing
+  // when that lies on no mapped drive or holds a name that cannot be written in drive-letter
+  // form (a backslash in a name).
   std::optional<std::string> ToDos(std::string_view hostPath) const;
 
   // The platform's drive-string list: "C:\" NUL "D:\" NUL ... NUL.
@@ -73,6 +75,17 @@ DriveMapText ReadDriveMapText(std::string_view mapText);
 // TOLVAN_DRIVES when it is set and not empty: its good entries and nothing else, also when
 // it holds no good one. Else the host's mount table.
 DriveMapText DriveMapFromEnvironment();
+
+// A drive-letter path ("C:" and what follows) with its "." and ".." resolved as the platform
+// the program comes from resolves them: ".." leaves a folder for its parent and stops at the
+// drive's root ("D:\..\..\a.wav" is "D:\a.wav"), "." is dropped; the result is written with
+// backslashes, doubled ones as one. A path without "." or ".." and any other text (a relative
+// path, a host path) come back as they are.
+std::string ResolveDosPath(std::string_view path);
+// A host absolute path with its "." and ".." resolved by name, as a file URL's are: ".." stops
+// at "/", "." and doubled slashes go, a trailing slash stays. A path without "." or ".." and any
+// other text come back as they are.
+std::string ResolveHostPath(std::string_view path);
 
 // The map the running program uses; set once at start (tests set their own).
 const DriveMap& CurrentDriveMap();

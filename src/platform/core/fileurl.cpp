@@ -1,6 +1,7 @@
 #include "platform/core/fileurl.h"
 
 #include "platform/core/codepage.h"
+#include "platform/core/drives.h"
 
 namespace platform {
 namespace {
@@ -57,7 +58,8 @@ std::optional<std::string> HostPathOfFileUrl(std::string_view url) {
     path += static_cast<char>(high * 16 + low);
     i += 2;
   }
-  return path;
+  // An escaped dot is a dot: "%2E%2E" climbs as ".." does.
+  return ResolveHostPath(path);
 }
 
 bool IsUtf8(std::string_view text) {

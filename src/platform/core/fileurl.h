@@ -12,7 +12,8 @@ namespace platform {
 std::string FileUrlOfHostPath(std::string_view hostPath);
 
 // The host path a local file URL names ("file:/p", "file:///p" or "file://localhost/p"),
-// byte for byte; none for any other URL, or one whose escapes are broken or name a NUL.
+// byte for byte but for its "." and ".." segments, which are resolved as a URL's are
+// (ResolveHostPath); none for any other URL, or one whose escapes are broken or name a NUL.
 std::optional<std::string> HostPathOfFileUrl(std::string_view url);
 
 // Whether `text` is well-formed UTF-8 (what a text of this platform must be to be shown or

@@ -46,9 +46,11 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
+// Its "." and ".." resolved in either form: a path that climbs out of its drive is no longer
+// on it.
 DroppedPath FromHost(const std::string& path) {
   if (auto dos = DosPathOf(path)) return {DroppedPath::Path, *dos};
-  return {DroppedPath::OffDrive, path};
+  return {DroppedPath::OffDrive, ResolveHostPath(path)};
 }
 
 // A URL as dropped: a local file's in drive-letter form (or as OffDrive), another as it stands.
@@ -84,7 +86,7 @@ DroppedPath PathFromDrop(const QMimeData& data, bool firstLineOnly) {
     const std::string_view trimmed = Trimmed(text);
     if (trimmed.size() >= 5 && LowerCase(trimmed.substr(0, 5)) == "file:") return FromUrl(trimmed);
     if (!trimmed.empty() && trimmed.front() == '/') return FromHost(std::string(trimmed));
-    return {DroppedPath::Path, text};
+    return {DroppedPath::Path, ResolveDosPath(text)};
   }
   if (data.hasUrls()) {
     // The list's own bytes, line by line: the first URL, whole.

@@ -501,4 +501,14 @@ void FlexGrid::SetHeight(int twips) {
 
 void FlexGrid::SetCellAreaWidth(int pixels) { resize(pixels + 2 * d_->view->frameWidth(), height()); }
 
+void FlexGrid::FitWidthToColumns(int leastCellPixels, int mostPixels) {
+  int cells = 0;
+  for (int c = 0; c < d_->cols(); ++c) cells += GridWidthPixels(ColWidth(c));
+  const int frame = 2 * d_->view->frameWidth();
+  if (d_->modelRows() * kGridRowPx > height() - frame - d_->HeaderHeight()) {
+    cells += d_->view->verticalScrollBar()->sizeHint().width();
+  }
+  resize(std::min(std::max(cells, leastCellPixels) + frame, std::max(mostPixels, leastCellPixels + frame)), height());
+}
+
 }  // namespace platform

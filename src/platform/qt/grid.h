@@ -176,6 +176,10 @@ class FlexGrid : public QWidget {
   // The widget's width for a cell area `pixels` wide beside its frame (a vertical scroll bar,
   // when shown, takes its room from the cells).
   void SetCellAreaWidth(int pixels);
+  // The widget as wide as its shown columns and, when its rows are more than its height shows,
+  // a vertical scroll bar: never narrower than a cell area of `leastCellPixels`, never wider
+  // than `mostPixels` in all (its columns then scroll sideways).
+  void FitWidthToColumns(int leastCellPixels, int mostPixels);
   bool Visible() const { return !isHidden(); }
   void SetVisible(bool visible) { setVisible(visible); }
   bool Enabled() const { return isEnabled(); }

@@ -204,7 +204,14 @@ void TreeView::NodeMoved(TreeNode& node) {
 }
 
 void TreeView::NodeChanged(TreeNode& node) {
-  Show(node, ItemOf(&node));
+  QTreeWidgetItem* item = ItemOf(&node);
+  Show(node, item);
+  // The item's change repaints its cell alone; its colours reach across the row to the branch
+  // area at its left edge (drawRow), which would keep the old ones until something else paints it.
+  if (item) {
+    const QRect cell = visualItemRect(item);
+    if (cell.isValid()) viewport()->update(QRect(0, cell.top(), viewport()->width(), cell.height()));
+  }
   fitColumn_.start();
 }
 
