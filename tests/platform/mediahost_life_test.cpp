@@ -16,9 +16,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "analysis/audio_builders.h"
 #include "analysis/durationprobe.h"
@@ -283,4 +287,113 @@ TEST_F(MediaHostLife, TheServerLivesThroughRapidSwitches) {
   RunEventsFor(MediaHost::kEndMs + 200);
   EXPECT_TRUE(sound.server().Alive());
   sound.server().StopRecording();
+}
+
+namespace {
+
+// A 440 Hz tone at a quarter of full scale, its first 50 ms at a third of that (so that each
+// pass shows where it starts), as 16-bit samples of one channel at 8 kHz.
+std::vector<std::int16_t> MarkedTone(double seconds) {
+  constexpr int kRate = 8000;
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds * kRate));
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const double level = i < kRate / 20 ? 8000.0 / 3 : 8000.0;
+    samples[i] = static_cast<std::int16_t>(level * std::sin(2 * M_PI * 440 * static_cast<double>(i) / kRate));
+  }
+  return samples;
+}
+
+std::string BigEndian(const std::vector<std::int16_t>& samples) {
+  std::string bytes;
+  for (const std::int16_t s : samples) bytes += Be16(static_cast<std::uint16_t>(s));
+  return bytes;
+}
+
+std::string ToneAiff(double seconds) {
+  const std::vector<std::int16_t> tone = MarkedTone(seconds);
+  return AiffFile("AIFF", AiffComm(1, static_cast<std::uint32_t>(tone.size()), 16, Extended80(8000)) +
+                              AiffChunk("SSND", Zeros(8) + BigEndian(tone)));
+}
+
+std::string ToneAu(double seconds) {
+  const std::string data = BigEndian(MarkedTone(seconds));
+  return ".snd" + Be32(24) + Be32(static_cast<std::uint32_t>(data.size())) + Be32(3) + Be32(8000) + Be32(1) + data;
+}
+
+// A sawtooth lead held for the whole file (480 ticks a quarter at 120 a minute: 960 ticks a
+// second), loud, so that a break between passes would show.
+std::string HeldNoteMidi(double seconds) {
+  const auto ticks = static_cast<std::uint32_t>(seconds * 960);
+  std::string delta;  // variable-length
+  for (std::uint32_t v = ticks, more = 0;; more = 0x80) {
+    delta.insert(delta.begin(), static_cast<char>((v & 0x7F) | more));
+    v >>= 7;
+    if (v == 0) break;
+  }
+  const std::string events = Hex("00 C0 51  00 B0 07 7F  00 90 45 7F") + delta + Hex("80 45 00  00 FF 2F 00");
+  return MidiFile(0, 1, 480, MidiTrack(events));
+}
+
+}  // namespace
+
+// A looping file plays on in its host without a break, whatever its format: the player ends
+// each pass as a playback, and the program's way of playing the file again there (Stop, the
+// file again, Play) goes on with the pass that already sounds.
+TEST_F(MediaHostLife, ALoopingFilePlaysOnWithoutABreakInEveryFormat) {
+  std::string mp3;
+  {
+    std::ifstream in(TOLVAN_SMOKE_FIXTURES "/tone-2s.mp3", std::ios::binary);
+    mp3.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const struct {
+    const char* path;
+    std::string bytes;
+    double seconds;
+    bool marked;  // its passes show where they start
+  } files[] = {
+      {"C:\\loop.wav", testing_support::ToneWave(0.5, 22050, 50), 0.5, true},
+      {"C:\\loop.aif", ToneAiff(0.5), 0.5, true},
+      {"C:\\loop.au", ToneAu(0.5), 0.5, true},
+      {"C:\\loop.mid", HeldNoteMidi(0.5), 0.5, false},
+      {"C:\\loop.mp3", mp3, 2.0, false},
+  };
+  constexpr int kPasses = 5;
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.path);
+    drives.Write(f.path, f.bytes);
+    platform::QtMediaPlayer player{analysis::ProbeDurationHost};
+    ASSERT_TRUE(sound.server().StartRecording());
+    player.SetFileName(f.path);
+    player.SetLoop(true);
+    player.Play();
+    int passes = 0;
+    while (passes < kPasses) {
+      ASSERT_TRUE(RunEventsUntil([&] { return player.CurrentPosition() >= player.Duration(); }, 5000)) << passes;
+      EXPECT_EQ(player.PlayState(), MediaPlayer::Playing) << "a pass ends as a track does";
+      ++passes;
+      // The player area's way to the next pass.
+      player.Stop();
+      player.SetFileName(f.path);
+      player.SetLoop(true);
+      player.Play();
+      EXPECT_LT(player.CurrentPosition(), f.seconds / 2) << "the next pass, from its start";
+    }
+    player.Stop();
+    player.SetCurrentPosition(player.Duration());
+    RunEventsFor(300);
+    const std::vector<std::int16_t> heard = sound.server().StopRecording();
+    EXPECT_EQ(player.BackendLoads(), 1) << "one host for the whole loop";
+
+    const testing_support::SampleHearing samples(heard);
+    EXPECT_LE(samples.LongestSilenceMs(), 1.0) << "no break between the passes";
+    const testing_support::Hearing windows(heard);
+    EXPECT_GE(windows.SoundingMs(), static_cast<int>((kPasses + 0.5) * f.seconds * 1000 * 0.9)) << "it sounded on";
+    if (f.marked) {
+      const std::vector<double> starts = samples.PassStartsMs();
+      EXPECT_GE(starts.size(), static_cast<std::size_t>(kPasses - 1)) << "the starts of the passes after the first";
+      for (std::size_t i = 1; i < starts.size(); ++i) {
+        EXPECT_NEAR(starts[i] - starts[i - 1], f.seconds * 1000, 3) << "each pass the whole file";
+      }
+    }
+  }
 }

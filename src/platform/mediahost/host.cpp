@@ -21,11 +21,8 @@ constexpr guint kStartingEveryMs = 20;
 constexpr guint kPlayFlagAudio = 1u << 1;
 constexpr guint kPlayFlagSoftVolume = 1u << 4;
 
-// Parsers that answer a segment seek as a plain one (they end with end-of-stream, or start
-// the running time again at 0): a file they read loops as playbin's next stream instead.
-bool TakesNoSegmentSeeks(const char* factory) {
-  return std::strcmp(factory, "auparse") == 0 || std::strcmp(factory, "midiparse") == 0;
-}
+// The name a message from the parser alone bears when its pass has been sent whole.
+constexpr const char* kParserPassEnd = "tolvan-parser-pass-end";
 
 }  // namespace
 
@@ -81,7 +78,19 @@ void Host::OnElementSetup(GstElement*, GstElement* element, gpointer self) {
   auto* host = static_cast<Host*>(self);
   GstElementFactory* factory = gst_element_get_factory(element);
   if (!factory) return;
-  if (TakesNoSegmentSeeks(GST_OBJECT_NAME(factory))) host->segmentLoops_ = false;
+  // Parsers that answer a segment seek as a plain one: the AU parser starts the running time
+  // again at 0, the MIDI parser ends with end-of-stream.
+  if (std::strcmp(GST_OBJECT_NAME(factory), "auparse") == 0) host->loopWay_ = LoopWay::NextStream;
+  if (std::strcmp(GST_OBJECT_NAME(factory), "midiparse") == 0) {
+    host->loopWay_ = LoopWay::Parser;
+    if (GstPad* pad = gst_element_get_static_pad(element, "src")) {
+      gst_pad_add_probe(pad, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+                        &Host::OnParserEvent, host, nullptr);
+      gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &Host::OnParserBuffer, host, nullptr);
+      gst_object_unref(pad);
+    }
+    host->parser_ = element;
+  }
   // The audio sink playbin makes picks the best the machine has.
   GstObject* parent = GST_OBJECT_PARENT(element);
   GstElementFactory* parentFactory = parent && GST_IS_ELEMENT(parent) ? gst_element_get_factory(GST_ELEMENT(parent)) : nullptr;
@@ -104,7 +113,65 @@ GstPadProbeReturn Host::OnSinkEvent(GstPad*, GstPadProbeInfo* info, gpointer sel
 // segments comes again as the next stream, which playbin joins to this one without a gap.
 void Host::OnAboutToFinish(GstElement* playbin, gpointer self) {
   auto* host = static_cast<Host*>(self);
-  if (host->looping_ && !host->segmentLoops_) g_object_set(playbin, "uri", host->uri_.c_str(), nullptr);
+  if (host->looping_ && host->loopWay_ == LoopWay::NextStream) g_object_set(playbin, "uri", host->uri_.c_str(), nullptr);
+}
+
+// On the parser's thread, for a file whose parser alone starts it again: its end of a pass is
+// no end of the stream while the file loops, and the flushes and the segment of its start
+// again are its own, not what follows it.
+GstPadProbeReturn Host::OnParserEvent(GstPad*, GstPadProbeInfo* info, gpointer self) {
+  auto* host = static_cast<Host*>(self);
+  GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+  switch (GST_EVENT_TYPE(event)) {
+    case GST_EVENT_EOS:
+      if (!host->looping_) return GST_PAD_PROBE_OK;
+      if (GstElement* parser = host->parser_) {
+        gst_element_post_message(parser,
+                                 gst_message_new_application(GST_OBJECT(parser), gst_structure_new_empty(kParserPassEnd)));
+      }
+      return GST_PAD_PROBE_DROP;
+    case GST_EVENT_FLUSH_START:
+    case GST_EVENT_FLUSH_STOP:
+      if (host->parserRestarting_) return GST_PAD_PROBE_DROP;
+      if (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP) host->parserOffsetNs_ = 0;  // a seek of the whole file
+      return GST_PAD_PROBE_OK;
+    case GST_EVENT_SEGMENT:
+      if (!host->parserRestarting_) return GST_PAD_PROBE_OK;
+      host->parserOffsetNs_ += host->parserPassNs_;
+      host->parserRestarting_ = false;
+      return GST_PAD_PROBE_DROP;
+    default:
+      return GST_PAD_PROBE_OK;
+  }
+}
+
+GstPadProbeReturn Host::OnParserBuffer(GstPad*, GstPadProbeInfo* info, gpointer self) {
+  const std::int64_t offset = static_cast<Host*>(self)->parserOffsetNs_;
+  if (offset == 0) return GST_PAD_PROBE_OK;
+  GstBuffer* buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
+  if (GST_BUFFER_PTS_IS_VALID(buffer)) GST_BUFFER_PTS(buffer) += offset;
+  if (GST_BUFFER_DTS_IS_VALID(buffer)) GST_BUFFER_DTS(buffer) += offset;
+  GST_PAD_PROBE_INFO_DATA(info) = buffer;
+  return GST_PAD_PROBE_OK;
+}
+
+// The parser's pass has been sent whole: it starts the file again by itself, and what it sends
+// follows on in time, so that the synthesizer behind it plays on without a break.
+void Host::RestartParser() {
+  GstElement* parser = parser_;
+  if (!parser || durationNs_ <= 0) {
+    Fail();
+    return;
+  }
+  GstPad* pad = gst_element_get_static_pad(parser, "src");
+  parserPassNs_ = durationNs_;
+  parserRestarting_ = true;
+  if (!gst_pad_send_event(pad, gst_event_new_seek(1.0, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, GST_SEEK_TYPE_SET, 0,
+                                                  GST_SEEK_TYPE_NONE, -1))) {
+    parserRestarting_ = false;
+    Fail();
+  }
+  gst_object_unref(pad);
 }
 
 void Host::ReadCommands() {
@@ -214,7 +281,7 @@ void Host::Apply() {
         Open();  // where it goes on from first, then on
         return;
       }
-      if (!played_ && (pendingSeekMs_ || (looping_ && segmentLoops_ && !inSegment_))) {
+      if (!played_ && (pendingSeekMs_ || (looping_ && loopWay_ == LoopWay::Segments && !inSegment_))) {
         SeekTo(pendingSeekMs_.value_or(0));  // not played yet: prerolled there, then on
         if (prerolling_) return;
       }
@@ -243,7 +310,11 @@ void Host::Open(bool again) {
   openings_ = again ? openings_ + 1 : 1;
   reachedSink_ = false;
   noDevice_ = false;
-  segmentLoops_ = true;
+  loopWay_ = LoopWay::Segments;
+  parser_ = nullptr;
+  parserRestarting_ = false;
+  parserPassEnded_ = false;
+  parserOffsetNs_ = 0;
   prerolling_ = true;
   SetState(GST_STATE_PAUSED);
   WatchPreroll();
@@ -294,6 +365,8 @@ void Host::SetState(GstState state) {
     StopPrerollWatch();
     passesBefore_ = passes_;  // the running time starts again
     loopOffsetNs_.reset();
+    parser_ = nullptr;  // the elements behind the source go
+    parserPassEnded_ = false;
   }
   if (gst_element_set_state(playbin_, state) == GST_STATE_CHANGE_FAILURE && state != GST_STATE_NULL) {
     if (state == GST_STATE_PAUSED && status_ != Status::Invalid && openings_ < kOpenings) {
@@ -310,7 +383,7 @@ void Host::SetState(GstState state) {
 // prerolls there.
 void Host::SeekTo(std::int64_t ms) {
   pendingSeekMs_.reset();
-  const bool segment = looping_ && segmentLoops_;
+  const bool segment = looping_ && loopWay_ == LoopWay::Segments;
   auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
   if (segment) flags = static_cast<GstSeekFlags>(flags | GST_SEEK_FLAG_SEGMENT);
   const std::int64_t ns = ms * GST_MSECOND;
@@ -422,6 +495,10 @@ void Host::Handle(GstMessage* message, bool report) {
         status_ = Status::Loaded;
         QueryDuration();
       }
+      if (parserPassEnded_) {
+        parserPassEnded_ = false;
+        RestartParser();
+      }
       Apply();
       break;
     case GST_MESSAGE_DURATION_CHANGED:
@@ -439,6 +516,19 @@ void Host::Handle(GstMessage* message, bool report) {
     case GST_MESSAGE_SEGMENT_DONE:
       if (status_ != Status::Loaded || !inSegment_) return;
       LoopAgain();
+      return;
+    case GST_MESSAGE_APPLICATION:
+      // Of this opening's parser only: one taken down since is gone.
+      if (!gst_message_has_name(message, kParserPassEnd) || !parser_ ||
+          GST_MESSAGE_SRC(message) != GST_OBJECT(parser_.load())) {
+        return;
+      }
+      // A short file's parser can send it whole before the file is ready: it starts again then.
+      if (prerolling_ || status_ != Status::Loaded) {
+        parserPassEnded_ = true;
+        return;
+      }
+      RestartParser();
       return;
     case GST_MESSAGE_EOS:
       if (status_ != Status::Loaded || pendingSeekMs_) return;
@@ -471,8 +561,14 @@ void Host::QueryDuration() {
 void Host::ReadPosition() {
   gint64 position = 0;
   if (gst_element_query_position(playbin_, GST_FORMAT_TIME, &position) && position >= 0) {
+    if (looping_ && loopWay_ == LoopWay::Parser && durationNs_ > 0) {
+      // The parser's passes follow on in one time: the position runs on across them.
+      passes_ = std::max(passes_, passesBefore_ + position / durationNs_);
+      position %= durationNs_;
+    } else {
+      CountPasses(position);
+    }
     positionMs_ = position / GST_MSECOND;
-    CountPasses(position);
   }
   positionAtUs_ = NowUs();
 }

@@ -17,9 +17,10 @@
 // A file is prerolled (paused at its start) before it plays. The sound server sees a stream
 // only while a file plays or is paused: a file that ends, stops or goes takes its pipeline
 // back to READY, and plays again in a stream opened afresh. A looping file plays on without a
-// break: its parser is asked for segments, and at each segment's end for the file again from
-// its start without a flush; a parser that does not take segment seeks (AU, MIDI) is given
-// the same file again as playbin's next stream, which it joins without a gap.
+// break (LoopWay): its parser is asked for segments, and at each segment's end for the file
+// again from its start without a flush. Two parsers answer a segment seek as a plain one: an
+// AU file comes again as playbin's next stream, which joins it without a gap; a MIDI file's
+// parser alone starts the file again as its pass ends, the synthesizer behind it playing on.
 namespace platform::mediahost {
 
 class Host {
@@ -40,6 +41,8 @@ class Host {
   static void OnElementSetup(GstElement*, GstElement* element, gpointer self);
   static void OnAboutToFinish(GstElement*, gpointer self);
   static GstPadProbeReturn OnSinkEvent(GstPad*, GstPadProbeInfo* info, gpointer self);
+  static GstPadProbeReturn OnParserEvent(GstPad*, GstPadProbeInfo* info, gpointer self);
+  static GstPadProbeReturn OnParserBuffer(GstPad*, GstPadProbeInfo* info, gpointer self);
 
   void ReadCommands();
   void Execute(const CommandLine& c);
@@ -53,6 +56,7 @@ class Host {
   void OpenAgain();
   void SeekTo(std::int64_t ms);
   void LoopAgain();
+  void RestartParser();
   void SetState(GstState state);
 
   void WatchPreroll();
@@ -98,9 +102,18 @@ class Host {
   int openings_ = 0;
   guint prerollWatch_ = 0;
 
-  // Set by the backend's own threads: the parser takes no segment seeks; the audio sink found
-  // no device and plays into nothing; data has reached the audio sink in this opening.
-  std::atomic<bool> segmentLoops_{true};
+  // How a looping file plays again: by segments, as playbin's next stream, or by its parser
+  // alone started again (whose element this holds, its flushes kept from what follows it, the
+  // time of the passes before added to what it sends).
+  enum class LoopWay { Segments, NextStream, Parser };
+  std::atomic<LoopWay> loopWay_{LoopWay::Segments};
+  std::atomic<GstElement*> parser_{nullptr};
+  std::atomic<bool> parserRestarting_{false};
+  bool parserPassEnded_ = false;  // before the file was ready
+  std::atomic<std::int64_t> parserPassNs_{0};
+  std::atomic<std::int64_t> parserOffsetNs_{0};
+  // Set by the backend's own threads: the audio sink found no device and plays into nothing;
+  // data has reached the audio sink in this opening.
   std::atomic<bool> noDevice_{false};
   std::atomic<bool> reachedSink_{false};
 

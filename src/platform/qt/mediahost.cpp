@@ -185,6 +185,7 @@ void MediaHost::End(std::unique_ptr<Host> host) {
   }
   ::close(host->fd);
   host->fd = -1;
+  ::kill(host->pid, SIGCONT);  // a stopped host hears of it too, and goes
   Reaper::Add(host->pid, kEndMs);
   // A caller up the stack may still be looking at it.
   ended_.push_back(std::move(host));
