@@ -1,20 +1,28 @@
 // Playback as a desktop has it: the main window plays through the real media player into a
 // sound server of the run's own (PulseAudio with a null sink, recorded from its monitor), side
-// by side with the backend played bare (`gst-launch-1.0 playbin`) into the same sink. For a
-// WAV, an MP3 and a MIDI file of 10 s each:
+// by side with the backend played bare into the same sink. For a WAV, an MP3 and a MIDI file
+// of 10 s each:
 //
 // - key to sound: from a function key pressed at the X server to the first sound the monitor
-//   hears, against the bare backend's whole start (from its launch to its first sound);
+//   hears, against the bare backend's whole start (`gst-launch-1.0 playbin`, from its launch to
+//   its first sound);
 // - input while a file loads: keys sent through the X server every few milliseconds while the
 //   preset starts; the longest any of them waited before the window took it;
-// - a looping preset's CPU (the program and its media hosts, every thread), against the bare
-//   backend playing the same file;
+// - a looping preset: the longest silence the monitor hears while it loops (to the sample),
+//   and its CPU (the program and its media hosts, every thread) against the backend looping
+//   the same file bare (bare_loop);
 // - the hosts' resident memory while the preset plays (the playing host and the spare),
 //   against the bare backend's.
 //
-// Also the main window idle. Goals (docs/performance.md): key to sound within 1.5 x the bare
-// start, no key kept waiting longer than a frame (16.7 ms), the loop's CPU within 1.2 x and
-// the memory within 1.5 x the bare backend's, idle under 2 % of a core.
+// Then a press right after another (200 ms after it) to its sound; the same presses, a loop
+// and presses of a preset again and again with every core of the machine busy; and the sound
+// server through 1,000 switches from preset to preset with its monitor recorded.
+//
+// Goals (docs/performance.md): key to sound within 1.5 x the bare start, a press right after
+// another within 150 ms, no key kept waiting longer than a frame (16.7 ms), a loop's longest
+// silence at most 1 ms, the loop's CPU within 1.2 x and the memory within 1.5 x the bare
+// backend's, idle under 2 % of a core; with every core busy, presses whole and once, a press
+// right after another within 150 ms and loops without a break; the server alive at the end.
 //
 //   xvfb-run -a build/bench/playback_bench [seconds of each loop, default 20] [rounds, default 3]
 //
@@ -73,10 +81,17 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using testing_support::Hearing;
+using testing_support::SampleHearing;
 using testing_support::SoundServer;
 
 constexpr int kFileSeconds = 10;
 constexpr int kPresses = 5;  // key-to-sound presses per type
+constexpr int kSwitches = 1000;
+// The presets of the press right after another: a bed, and a jingle whose first 50 ms are
+// quieter, so that the moment it starts shows over the bed.
+constexpr int kBedPreset = 7;
+constexpr int kJinglePreset = 8;
+constexpr int kMarkerMs = 50;
 constexpr double kFrameMs = 1000.0 / 60;
 
 double MsBetween(Clock::time_point from, Clock::time_point to) {
@@ -203,6 +218,25 @@ double Median(std::vector<double> v) {
   return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+// Every core of the machine busy while it lives, at the user's priority.
+class BusyCores {
+ public:
+  BusyCores() {
+    for (unsigned core = 0; core < std::thread::hardware_concurrency(); ++core) {
+      spinners_.push_back(Spawn({"sh", "-c", "while :; do :; done"}));
+    }
+  }
+  ~BusyCores() {
+    for (const pid_t pid : spinners_) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  }
+
+ private:
+  std::vector<pid_t> spinners_;
+};
+
 // Keys at the X server, as a user's: a function key, and the probe keys that show how long the
 // window leaves input waiting.
 class XKeys {
@@ -309,6 +343,7 @@ constexpr Type kTypes[] = {{"WAV", "tone.wav", "tone2.wav", 1},
 
 struct Figures {
   std::vector<double> keyToSoundMs, bareStartMs;
+  std::vector<double> loopSilenceMs;     // a figure a round
   std::vector<double> inputWaitsMs;      // each press's longest
   std::vector<double> loopCpu, bareCpu;  // % of one core, a figure a round
   std::vector<double> hostsMb, bareMb;
@@ -339,14 +374,29 @@ class Run {
         if (key >= 0) f.keyToSoundMs.push_back(key);
       }
       for (int round = 0; round < rounds_; ++round) {
-        BareSteady(path, f);
+        BareLoop(path, f);
         Loop(type, f);
       }
     }
+    for (int i = 0; i < kPresses; ++i) quickMs_.push_back(PressRightAfterAnother());
+    {
+      BusyCores busy;
+      const Type& wav = kTypes[0];
+      for (int i = 0; i < kPresses; ++i) {
+        const double key = KeyToSound(wav, wav.preset + (i % 2) * 3, busyFigures_);
+        if (key >= 0) busyFigures_.keyToSoundMs.push_back(key);
+        busyQuickMs_.push_back(PressRightAfterAnother());
+      }
+      Loop(wav, busyFigures_);
+    }
+    serverAliveAfterSwitches_ = Switches();
     Gui([] { QApplication::exit(0); });
   }
 
   std::map<std::string, Figures> figures_;
+  Figures busyFigures_;                       // the WAV's, with every core busy
+  std::vector<double> quickMs_, busyQuickMs_;  // a press right after another, to its sound
+  bool serverAliveAfterSwitches_ = false;
   double idleCpu_ = 0;
   double idleInputWaitMs_ = 0;
   std::vector<std::string> failures_;
@@ -455,18 +505,18 @@ class Run {
     return ms;
   }
 
-  // The bare backend playing the file, away from its start and its end.
-  void BareSteady(const std::string& path, Figures& f) {
+  // The backend looping the file bare, as long as the program's loop is measured.
+  void BareLoop(const std::string& path, Figures& f) {
     AwaitSilence();
-    const pid_t pid = Spawn({"gst-launch-1.0", "-q", "playbin", "uri=file://" + path});
+    const pid_t pid = Spawn({TOLVAN_BARE_LOOP, path});
     Sleep(1000);
     std::map<std::string, double> threads0;
     AddThreadCpu(pid, "", threads0);
     const double cpu0 = ProcessCpu(pid);
     const auto t0 = Clock::now();
-    Sleep((kFileSeconds - 3) * 500);
+    Sleep(kFileSeconds * 500);
     f.bareMb.push_back(ResidentMb(pid));
-    Sleep((kFileSeconds - 3) * 500);
+    Sleep(loopSeconds_ * 1000 - kFileSeconds * 500);
     const double wall = MsBetween(t0, Clock::now()) / 1000;
     f.bareCpu.push_back(100.0 * (ProcessCpu(pid) - cpu0) / wall);
     std::map<std::string, double> threads;
@@ -477,7 +527,43 @@ class Run {
       if (used > 0) f.bareThreads.emplace_back(100.0 * used / wall, name);
     }
     std::sort(f.bareThreads.rbegin(), f.bareThreads.rend());
+    ::kill(pid, SIGTERM);
     ::waitpid(pid, nullptr, 0);
+  }
+
+  // The jingle pressed 200 ms after the bed: from its key to its first sound, which its quieter
+  // start shows over the bed; -1 when never heard.
+  double PressRightAfterAnother() {
+    AwaitSilence();
+    keys_.FunctionKey(kBedPreset);
+    Sleep(200);
+    const auto pressed = Clock::now();
+    keys_.FunctionKey(kJinglePreset);
+    Sleep(1500);
+    const double from = std::max(0.0, MsBetween(sound_.RecordingStart(), pressed));
+    const auto first = static_cast<std::size_t>(from * SoundServer::kRecordRate / 1000);
+    const std::vector<std::int16_t> heard = sound_.Heard(first);
+    const SampleHearing after(std::vector<std::int16_t>(
+        heard.begin(), heard.begin() + std::min<std::size_t>(heard.size(), SoundServer::kRecordRate)));
+    const double ms = after.FirstMarkerMs();
+    if (ms < 0) failures_.push_back("a press right after another was never heard");
+    StopAndReset();
+    return ms;
+  }
+
+  // Presets pressed one after the other as fast as a user can, with the monitor recorded all
+  // the while: whether the sound server is alive at the end, and a press is still heard.
+  bool Switches() {
+    for (int i = 0; i < kSwitches; ++i) {
+      keys_.FunctionKey(i % 2 ? kTypes[0].preset : kTypes[0].preset + 3);
+      Sleep(20 + (i % 5) * 10);
+    }
+    StopAndReset();
+    const auto pressed = Clock::now();
+    keys_.FunctionKey(kTypes[0].preset);
+    const bool heard = FirstSoundAfter(pressed, 5000) >= 0;
+    StopAndReset();
+    return heard && sound_.Alive();
   }
 
   // The preset looping; the phase starts a second after the press, and counts its passes by
@@ -510,7 +596,10 @@ class Run {
     }
     std::sort(f.threads.rbegin(), f.threads.rend());
     const auto fromSample = static_cast<std::size_t>(heardFrom * SoundServer::kRecordRate / 1000);
-    const Hearing heard(sound_.Heard(fromSample));
+    std::vector<std::int16_t> looped = sound_.Heard(fromSample);
+    looped.resize(std::min<std::size_t>(looped.size(), static_cast<std::size_t>(loopSeconds_) * SoundServer::kRecordRate));
+    f.loopSilenceMs.push_back(SampleHearing(looped).LongestSilenceMs());
+    const Hearing heard(looped);
     const int sounding = heard.SoundingMs(0, loopSeconds_ * 1000);
     if (sounding < loopSeconds_ * 800) {
       failures_.push_back(std::string("the looping ") + type.name + " sounded " + std::to_string(sounding) +
@@ -543,6 +632,8 @@ int main(int argc, char** argv) {
   } removeRoot{root};
   fs::create_directories(root / "app" / "data");
   std::ofstream(root / "tone.wav", std::ios::binary) << testing_support::ToneWave(kFileSeconds, 44100);
+  std::ofstream(root / "bed.wav", std::ios::binary) << testing_support::ToneWave(kFileSeconds, 44100);
+  std::ofstream(root / "jingle.wav", std::ios::binary) << testing_support::ToneWave(1, 44100, kMarkerMs);
   std::ofstream(root / "tune.mid", std::ios::binary) << Tune(kFileSeconds);
   // The MP3 is made by the backend's own encoder, from the same tone.
   const std::string encode = "gst-launch-1.0 -q filesrc location=" + (root / "tone.wav").string() +
@@ -591,6 +682,10 @@ int main(int argc, char** argv) {
       presets.gPresetLoop[preset - 1] = "True";
     }
   }
+  presets.gPresetCaptions[kBedPreset - 1] = "Bed";
+  presets.gPresetPaths[kBedPreset - 1] = "C:\\bed.wav";
+  presets.gPresetCaptions[kJinglePreset - 1] = "Jingle";
+  presets.gPresetPaths[kJinglePreset - 1] = "C:\\jingle.wav";
   datafilesteps::SavePreferences(state.decl.files, datafiles::Preferences());
   datafilesteps::SaveTapdeckPresets(state.decl.files, presets);
 
@@ -625,7 +720,8 @@ int main(int argc, char** argv) {
     list("bare backend's start", f.bareStartMs, "ms");
     list("longest wait of a key, each press", f.inputWaitsMs, "ms");
     list("looping preset, each round", f.loopCpu, "% of one core");
-    list("bare backend playing, each round", f.bareCpu, "% of one core");
+    list("bare backend looping, each round", f.bareCpu, "% of one core");
+    list("looping preset's longest silence, each round", f.loopSilenceMs, "ms");
     list("hosts while looping, each round", f.hostsMb, "MB");
     list("bare backend, each round", f.bareMb, "MB");
     list("the last round's hosts", f.hostsEachMb, "MB");
@@ -637,11 +733,29 @@ int main(int argc, char** argv) {
                         Median(f.keyToSoundMs), "the bare backend's start", Median(f.bareStartMs), 1.5, "ms");
     verdicts.Under(n + " longest wait of a key while the file starts", *std::max_element(f.inputWaitsMs.begin(), f.inputWaitsMs.end()),
                    kFrameMs, "ms");
-    verdicts.RatioUnder(n + " looping preset (median of rounds)", Median(f.loopCpu), "the bare backend playing",
+    verdicts.AtMost(n + " looping preset's longest silence (every round)",
+                    *std::max_element(f.loopSilenceMs.begin(), f.loopSilenceMs.end()), 1.0, "ms");
+    verdicts.RatioUnder(n + " looping preset (median of rounds)", Median(f.loopCpu), "the bare backend looping",
                         Median(f.bareCpu), 1.2, "% of one core");
     verdicts.RatioUnder(n + " hosts' resident memory", Median(f.hostsMb), "the bare backend's", Median(f.bareMb), 1.5,
                         "MB");
   }
+  list("a press right after another to its sound", run.quickMs_, "ms");
+  verdicts.AtMost("a press right after another (the slowest of " + std::to_string(run.quickMs_.size()) + ")",
+                 *std::max_element(run.quickMs_.begin(), run.quickMs_.end()), 150, "ms");
+  verdicts.Heading("with every core busy");
+  const Figures& busy = run.busyFigures_;
+  list("WAV key to sound", busy.keyToSoundMs, "ms");
+  list("a press right after another to its sound", run.busyQuickMs_, "ms");
+  verdicts.Figure("WAV key to sound (median of " + std::to_string(busy.keyToSoundMs.size()) + ")",
+                  Median(busy.keyToSoundMs), "ms");
+  verdicts.AtMost("a press right after another (the slowest of " + std::to_string(run.busyQuickMs_.size()) + ")",
+                 *std::max_element(run.busyQuickMs_.begin(), run.busyQuickMs_.end()), 150, "ms");
+  verdicts.AtMost("WAV looping preset's longest silence", busy.loopSilenceMs.empty() ? 1e9 : busy.loopSilenceMs.front(), 1.0,
+                  "ms");
+  verdicts.Figure("WAV looping preset's CPU", busy.loopCpu.empty() ? 0 : busy.loopCpu.front(), "% of one core");
+  verdicts.AtMost(std::string("the sound server after ") + std::to_string(kSwitches) + " switches, dead (1) or alive (0)",
+                  run.serverAliveAfterSwitches_ ? 0 : 1, 0, "");
   for (const std::string& failure : run.failures_) verdicts.Failed(failure);
   for (const std::string& box : boxes.shown) verdicts.Failed("a message box came up: " + box);
   return verdicts.Finish();
