@@ -9,9 +9,8 @@
 
 namespace platform::mediahost {
 
-Channel::Channel() { lastWriteUs_ = NowUs(); }
 
-bool Channel::Write(const std::string& line) {
+bool Channel::Write(const std::string& line, bool stamped) {
   const std::string whole = line + '\n';
   std::lock_guard<std::mutex> lock(writing_);
   if (gone_) return false;
@@ -30,7 +29,7 @@ bool Channel::Write(const std::string& line) {
     }
     written += static_cast<std::size_t>(n);
   }
-  lastWriteUs_.store(NowUs(), std::memory_order_relaxed);
+  if (stamped) lastStampedUs_.store(NowUs(), std::memory_order_relaxed);
   return true;
 }
 

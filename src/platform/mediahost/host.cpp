@@ -607,7 +607,7 @@ void Host::Report(bool always) {
     lastPasses_ = passes_;
     if (!channel_.Write(EncodePasses(passes_))) End();
   }
-  if (!channel_.Write(EncodeReport(r))) End();  // the program is gone
+  if (!channel_.Write(EncodeReport(r), r.running)) End();  // the program is gone
 }
 
 }  // namespace platform::mediahost

@@ -50,7 +50,7 @@ void Life::Run() {
   while (!quit_) {
     const std::int64_t endBy = endBy_.load();
     if (endBy != 0 && NowUs() >= endBy) ::_exit(0);  // the backend's teardown hangs: it is left to the system
-    timespec wait{0, static_cast<long>(kBeatMs) * 1000000};
+    timespec wait{kBeatMs / 1000, static_cast<long>(kBeatMs % 1000) * 1000000};
     if (endBy != 0) wait.tv_nsec = 20 * 1000000;
     if (::sigtimedwait(&end, nullptr, &wait) == SIGTERM) {
       RequestEnd();
@@ -58,7 +58,9 @@ void Life::Run() {
     }
     if (endBy_.load() != 0) continue;  // an ending host tells nothing more
     if (NowUs() - turnedUs_.load(std::memory_order_relaxed) > kStuckMs * 1000) continue;
-    if (!channel_.Write(EncodeBeat(NowUs()))) RequestEnd();  // the program is gone
+    // A playing file's reports are stamped: they say it already.
+    if (NowUs() - channel_.LastStampedUs() < static_cast<std::int64_t>(kBeatMs) * 1000) continue;
+    if (!channel_.Write(EncodeBeat(NowUs()), true)) RequestEnd();  // the program is gone
   }
 }
 

@@ -91,7 +91,7 @@ std::optional<Report> DecodeReport(std::string_view line);
 //   did not listen;
 // - the passes of a looping file, "L <passes>": how many times it has started again since
 //   it was told to play; it goes with the report that follows it.
-constexpr unsigned kBeatMs = 250;
+constexpr unsigned kBeatMs = 500;
 std::string EncodeBeat(std::int64_t atUs);
 std::optional<std::int64_t> DecodeBeat(std::string_view line);
 std::string EncodePasses(std::int64_t passes);

@@ -24,7 +24,7 @@ using mediahost::Command;
 using mediahost::NowUs;
 
 // A spare that has not beaten for this long may have been stopped: it takes no file.
-constexpr std::int64_t kSpareQuietUs = 4 * static_cast<std::int64_t>(mediahost::kBeatMs) * 1000;
+constexpr std::int64_t kSpareQuietUs = 3 * static_cast<std::int64_t>(mediahost::kBeatMs) * 1000;
 
 // Ended hosts are reaped as they go, never waited for; one that has not gone by its time is
 // killed.
@@ -205,8 +205,12 @@ MediaHost::Host* MediaHost::Current() {
   }
   if (!current_) {
     current_ = spare_ ? std::move(spare_) : Start();
-    // The next file's host gets ready while this one works.
-    if (current_) spare_ = Start();
+    if (current_) current_->reader->setEnabled(true);
+    // The next file's host gets ready while this one works; it is listened to only when it
+    // takes a file (its signs of life wait in its channel meanwhile, and no event wakes the
+    // program for them).
+    spare_ = Start();
+    if (spare_) spare_->reader->setEnabled(false);
   }
   if (current_ && !watchdog_.isActive()) watchdog_.start();
   return current_.get();
@@ -337,6 +341,7 @@ bool MediaHost::ReadReports(Host* host) {
     if (!report) continue;
     const bool first = !host->reported;
     if (first) host->lifeUs = std::max(host->lifeUs, NowUs());  // its clock of life starts now
+    if (report->running) host->lifeUs = std::max(host->lifeUs, report->atUs);  // stamped: a sign of life too
     host->reported = true;
     host->answered = std::min(report->done, host->sent);
     if (host != current_.get()) continue;  // of a spare only that it answers counts
