@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -184,13 +185,16 @@ TEST_F(MediaHostLife, AStalledServerDelaysAFileWithoutFailingIt) {
     RunEventsFor(MediaHost::kHangMs + 2000);
     sound.server().Continue();
     bool refused = false;
+    int streams = 0;
     RunEventsUntil(
         [&] {
+          streams = std::max(streams, Streams());
           refused = refused || Refused([&] { player.CurrentPosition(); });
           return refused || player.CurrentPosition() >= player.Duration();
         },
         10000);
     EXPECT_FALSE(refused) << "the file is not failed";
+    EXPECT_LE(streams, 1) << "no stream piles up on the slow server";
     EXPECT_EQ(player.CurrentPosition(), player.Duration()) << "it plays to its end";
     player.Stop();
   }
