@@ -45,6 +45,7 @@ const Fixture kFixtureTable[] = {
     {"overstated/aiff-ssnd-past-end.aiff", "", 4 / 44100.0},
     {"overstated/au-data-size-past-end.au", "", 4 / 8000.0},
     {"overstated/midi-65535-tracks-26-bytes.mid", "", 0},  // its one track holds only its end
+    {"overstated/mp3-xing-frames-ffffffff.mp3", "", 28 * 1152 / 44100.0},  // the frames that are there
     // Chunks the walk takes as they stand: bodies holding identifiers, a LIST whose padding
     // bytes a tagger left out, before the sound and after it.
     {"chunks/comment-holding-fmt.wav", "", 441 / 22050.0},
