@@ -73,20 +73,22 @@ const char* CompressionText(const std::uint8_t* type) {
 }
 
 bool ReadCommonChunk(AnalyzerFile& file, std::int64_t o, bool aiffC, AudioProperties& props) {
+  using namespace fields;
+  const std::int64_t body = o + 8;
   std::string* field = &props.gAudioChannels;
   try {
-    props.gAudioChannels = ChannelsText(U16BE(file.Item(o + 8, 2)));
+    props.gAudioChannels = ChannelsText(file.FieldAt(body, kCommChannels));
     field = &props.gAudioBits;
-    props.gAudioBits = BitsText(U16BE(file.Item(o + 14, 2)));
+    props.gAudioBits = BitsText(file.FieldAt(body, kCommBits));
     field = &props.gAudioSampleRate;
-    props.gAudioSampleRate = AiffRateText(file.Item(o + 16, 10));
+    props.gAudioSampleRate = AiffRateText(file.Item(body + kCommRateAt, kCommRateBytes));
     if (aiffC) {
       field = &props.gAudioEncoding;
-      if (o + 30 > file.length()) {  // the compression type is cut off
+      if (body + kCommBytesAifc > file.length()) {  // the compression type is cut off
         props.gAudioEncoding = kError;
         return false;
       }
-      props.gAudioEncoding = CompressionText(file.Item(o + 26, 4));
+      props.gAudioEncoding = CompressionText(file.Item(body + kCommCompressionAt, 4));
     }
   } catch (const ReadFault&) {
     *field = kError;
@@ -98,14 +100,13 @@ bool ReadCommonChunk(AnalyzerFile& file, std::int64_t o, bool aiffC, AudioProper
 // COMT and "(c) ": the body without its last byte; a body of size 0, or one that reaches
 // past the end of the file, has no text.
 bool ReadTextChunk(AnalyzerFile& file, std::int64_t o, std::string& field, SurvivingTexts& texts) {
-  const std::uint8_t* size;
+  std::int64_t gChunkSize;
   try {
-    size = file.Item(o + 4, 4);
+    gChunkSize = ChunkSizeOf(file.Item(o + 4, 4), ChunkLayout::kForm);
   } catch (const ReadFault&) {
     return texts.Fail(field);
   }
-  std::int64_t gChunkSize = U32BE(size);
-  if (size[0] >= 128 || gChunkSize == 0 || gChunkSize > file.length() - (o + 8)) return texts.Fail(field);
+  if (gChunkSize > kLargestNumber || gChunkSize == 0 || gChunkSize > file.length() - (o + 8)) return texts.Fail(field);
   return texts.Take(field, o + 8, gChunkSize - 1);
 }
 
@@ -131,15 +132,15 @@ void ReadAiffChunks(AnalyzerFile& file, AudioProperties& props, SurvivingTexts& 
         if (!ReadCommonChunk(file, o, aiffC, props)) return;
         break;
       case kSsnd: {
-        const std::uint8_t* size;
+        std::uint32_t size;
         try {
-          size = file.Item(o + 4, 4);
+          size = ChunkSizeOf(file.Item(o + 4, 4), ChunkLayout::kForm);
         } catch (const ReadFault&) {
           return;
         }
-        if (size[0] >= 128) return;
+        if (size > kLargestNumber) return;
         // A search lands seven bytes short of the chunk's end: those bytes are still tried.
-        chunks.SearchOnAt(o + static_cast<std::int64_t>(U32BE(size)) + 1);
+        chunks.SearchOnAt(o + std::int64_t{size} + 1);
         break;
       }
       case kComt:

@@ -5,6 +5,9 @@
 #include <initializer_list>
 #include <string>
 
+#include "analysis/chunkwalk.h"
+#include "analysis/headerfields.h"
+
 namespace analysis {
 
 // A read the file refused (an I/O error, not the end of the file). The readers catch it
@@ -44,7 +47,7 @@ class IdentifierSet {
 // of the file: a first block of 64 KiB (the whole of a small file), then blocks that grow
 // while the readers move forward. The length is the probed one and fixed while the file
 // is open; a file that shrinks meanwhile ends where its bytes end.
-class AnalyzerFile {
+class AnalyzerFile final : public ChunkBytes {
  public:
   // Items read through Item() are at most this long.
   static constexpr std::size_t kMaxItem = 128;
@@ -66,6 +69,14 @@ class AnalyzerFile {
       return buffer_ + (pos - winStart_);
     }
     return ItemOutsideWindow(pos, n);
+  }
+
+  const std::uint8_t* ChunkBytesAt(std::int64_t at, std::size_t n) override { return Item(at, n); }
+
+  // The value of a header's field in the block (a chunk's body, the file) at `block`, its
+  // bytes past the end of the file as zero.
+  std::uint32_t FieldAt(std::int64_t block, const fields::Field& f) {
+    return f.Of(Item(block + f.at, static_cast<std::size_t>(f.size)));
   }
 
   // Copies `n` (<= kMaxItem) bytes at `pos` into `out` without moving the window; false

@@ -32,40 +32,44 @@ AuEncoding AuEncodingTexts(std::uint32_t encoding) {
 }  // namespace
 
 void AnalyzeAuFile(AnalyzerFile& file, AudioProperties& props) {
-  // Bytes 4 to 23 in one read; a fault here is the analysis's own.
-  std::uint8_t gHeaderBytes[20];
-  std::memcpy(gHeaderBytes, file.Item(4, 20), sizeof gHeaderBytes);
+  using namespace fields;
+  // The header in one read; a fault here is the analysis's own.
+  std::uint8_t gHeaderBytes[kAuHeaderBytes];
+  std::memcpy(gHeaderBytes, file.Item(0, kAuHeaderBytes), sizeof gHeaderBytes);
 
-  if (gHeaderBytes[0] >= 128) return;
-  const std::int64_t gChunkSize = U32BE(gHeaderBytes);  // the data offset
+  const std::uint32_t gChunkSize = kAuDataOffset.In(gHeaderBytes);
+  if (gChunkSize > kLargestNumber) return;
 
-  if (gHeaderBytes[8] >= 128) {
+  const std::uint32_t encoding = kAuEncoding.In(gHeaderBytes);
+  if (encoding > kLargestNumber) {
     props.gAudioEncoding = kError;
     return;
   }
-  AuEncoding texts = AuEncodingTexts(U32BE(gHeaderBytes + 8));
+  AuEncoding texts = AuEncodingTexts(encoding);
   props.gAudioBits = texts.bits;
   props.gAudioEncoding = texts.encoding;
 
-  if (gHeaderBytes[12] >= 128) {
+  const std::uint32_t rate = kAuSampleRate.In(gHeaderBytes);
+  if (rate > kLargestNumber) {
     props.gAudioSampleRate = kError;
     return;
   }
-  props.gAudioSampleRate = KiloHertzText(U32BE(gHeaderBytes + 12));
+  props.gAudioSampleRate = KiloHertzText(rate);
 
-  if (gHeaderBytes[16] >= 128) {
+  const std::uint32_t channels = kAuChannels.In(gHeaderBytes);
+  if (channels > kLargestNumber) {
     props.gAudioChannels = kError;
     return;
   }
-  props.gAudioChannels = ChannelsText(U32BE(gHeaderBytes + 16));
+  props.gAudioChannels = ChannelsText(channels);
 
-  if (gChunkSize <= 24) return;
-  if (gChunkSize - file.length() > kAnnotationSlack) {
+  if (gChunkSize <= kAuHeaderBytes) return;
+  if (std::int64_t{gChunkSize} - file.length() > kAnnotationSlack) {
     props.gAudioComment = kError;
     return;
   }
   try {
-    file.TextZeroFilled(24, gChunkSize - 24, props.gAudioComment);
+    file.TextZeroFilled(kAuHeaderBytes, std::int64_t{gChunkSize} - kAuHeaderBytes, props.gAudioComment);
   } catch (const ReadFault&) {
     props.gAudioComment = kError;
   } catch (const std::bad_alloc&) {

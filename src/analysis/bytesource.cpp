@@ -96,15 +96,6 @@ std::int64_t ByteSource::FindPlausibleSync(std::int64_t from, std::int64_t last)
   return -1;
 }
 
-bool ChunkWalk::Next() {
-  if (next_ < 0 || next_ + 8 > end_) return false;
-  const std::uint8_t* h = source_.At(next_, 8);
-  if (!h) return false;
-  chunk_ = ReadChunkHeader(h, next_, layout_);
-  next_ = ChunkAfter(chunk_, layout_);
-  return true;
-}
-
 HostFileSource::HostFileSource(const std::string& hostPath) {
   fd_ = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd_ < 0) return;

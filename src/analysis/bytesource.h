@@ -6,14 +6,14 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/chunks.h"
+#include "analysis/chunkwalk.h"
 
 // A file's bytes for the header readers that work from memory as well as from a host file:
 // the duration probe and the structure check. A host file is read through a small window,
 // never whole unless asked.
 namespace analysis {
 
-class ByteSource {
+class ByteSource final : public ChunkBytes {
  public:
   static constexpr std::size_t kWindow = 16 * 1024;
 
@@ -26,6 +26,8 @@ class ByteSource {
 
   // `n` (<= kWindow) bytes at `pos`; null unless they all lie in the file.
   const std::uint8_t* At(std::int64_t pos, std::size_t n);
+
+  const std::uint8_t* ChunkBytesAt(std::int64_t at, std::size_t n) override { return At(at, n); }
 
   // Copies `n` (<= kWindow) bytes at `pos` into `out`, those past the end of the file as zero.
   void ZeroFilled(std::int64_t pos, std::size_t n, std::uint8_t* out);
@@ -48,33 +50,6 @@ class ByteSource {
   std::int64_t start_ = 0;
   std::size_t size_ = 0;
   std::string whole_;
-};
-
-// The chunks of a RIFF, FORM or MIDI file, one after the other from `pos`, while a whole chunk
-// header lies before `end`.
-class ChunkWalk {
- public:
-  ChunkWalk(ByteSource& source, std::int64_t pos, std::int64_t end, ChunkLayout layout)
-      : source_(source), next_(pos), end_(end), layout_(layout) {}
-
-  // Moves to the next chunk; false when no whole header is left (or it cannot be read).
-  bool Next();
-
-  const ChunkHeader& chunk() const { return chunk_; }
-  bool Is(const char* id) const { return chunk_.Is(id); }
-  const std::uint8_t* id() const { return chunk_.id; }
-  std::int64_t at() const { return chunk_.at; }
-  std::int64_t body() const { return chunk_.body(); }
-  std::uint32_t size() const { return chunk_.size; }
-  std::int64_t bodyEnd() const { return chunk_.bodyEnd(); }
-  std::int64_t next() const { return next_; }  // where the walk goes on
-
- private:
-  ByteSource& source_;
-  std::int64_t next_;
-  std::int64_t end_;
-  ChunkLayout layout_;
-  ChunkHeader chunk_;
 };
 
 // A regular file at a host path, open for reading while this lives (non-blocking, so that a

@@ -4,20 +4,21 @@
 
 #include "analysis/analyzerfile.h"
 #include "analysis/chunks.h"
+#include "analysis/chunkwalk.h"
 
 namespace analysis {
 
 // The chunks of a RIFF or FORM file that the analyser's readers know, in file order.
 //
-// The chunk list is walked from offset 12, one chunk after the other (and into RIFF LIST
-// chunks), so that four bytes inside a chunk's body (a text, an ID3 tag, sound data) are never
-// taken for a chunk. Where the sizes stop holding together (a chunk that runs past the end of
-// the file or of its list, a header cut short, bytes where a header should be that are none),
-// the rest of the file is searched offset by offset for the identifiers, as a file with broken
-// sizes always was: from the header where the walk broke when it looks like one (a recording
-// cut short keeps what lies before its sound data), else from the last chunk the walk took,
-// whose size led it astray. Bytes behind the container's end, when its size ends it where a
-// chunk ends, are not its chunks and are not searched.
+// The chunks are walked from offset 12 (ChunkWalk, into RIFF LIST chunks too), so that four
+// bytes inside a chunk's body (a text, an ID3 tag, sound data) are never taken for a chunk.
+// Where the walk breaks (a chunk that runs past the end of the file or of its list, a header
+// cut short, bytes where a header should be that are none), the rest of the file is searched
+// offset by offset for the identifiers, as a file with broken sizes always was: from the
+// header where the walk broke when it looks like one (a recording cut short keeps what lies
+// before its sound data), else from the last chunk the walk took, whose size led it astray.
+// Bytes behind the container's end, when its size ends it where a chunk ends, are not its
+// chunks and are not searched.
 class ChunkFinder {
  public:
   ChunkFinder(AnalyzerFile& file, const IdentifierSet& ids, ChunkLayout layout);
@@ -33,28 +34,15 @@ class ChunkFinder {
   }
 
  private:
-  static constexpr int kMaxDepth = 4;  // RIFF lists within lists, as far as they are walked into
-  struct Level {
-    std::int64_t end;        // where the top level's file or the list's body ends
-    std::int64_t after;      // where the walk goes on behind the list (padded), and unpadded
-    std::int64_t afterUnpadded;
-    std::int64_t resume;     // the last header taken at this level: a search after a size that misled starts here
-  };
-
-  bool ChunkAt(std::int64_t at, std::int64_t end, ChunkHeader& chunk);
   bool LooksLikeId(std::int64_t at);
-  bool IsList(const ChunkHeader& chunk) const;
 
   AnalyzerFile& file_;
   const IdentifierSet& ids_;
-  ChunkLayout layout_;
   std::int64_t length_;
   std::int64_t containerEnd_ = -1;  // -1 when the container's size ends it nowhere a walk could
+  ChunkWalk walk_;
   bool searching_ = false;
-  std::int64_t next_ = 12;         // the walk: the next header (behind a padding byte); the search: the next offset tried
-  std::int64_t unpadded_ = -1;     // the walk: the next header without that padding byte
-  Level levels_[kMaxDepth];
-  int depth_ = 1;
+  std::int64_t next_ = 0;  // the search: the next offset tried
   // The search's identifiers found ahead of where it stands.
   static constexpr int kHits = 16;
   IdentifierHit hits_[kHits];

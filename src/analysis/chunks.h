@@ -23,12 +23,17 @@ struct ChunkHeader {
   bool Is(const char* fourcc) const { return IsFourCC(id, fourcc); }
 };
 
+// A chunk's size from the four bytes behind its identifier.
+inline std::uint32_t ChunkSizeOf(const std::uint8_t* size, ChunkLayout layout) {
+  return layout == ChunkLayout::kRiff ? U32LE(size) : U32BE(size);
+}
+
 // The eight header bytes `h` of the chunk at `at`.
 inline ChunkHeader ReadChunkHeader(const std::uint8_t* h, std::int64_t at, ChunkLayout layout) {
   ChunkHeader c;
   c.at = at;
   std::memcpy(c.id, h, 4);
-  c.size = layout == ChunkLayout::kRiff ? U32LE(h + 4) : U32BE(h + 4);
+  c.size = ChunkSizeOf(h + 4, layout);
   return c;
 }
 
@@ -39,7 +44,7 @@ inline std::int64_t ChunkAfter(const ChunkHeader& c, ChunkLayout layout) {
 
 // A container's size (bytes 4-7 of a RIFF or FORM file) as the offset where it says it ends.
 inline std::int64_t ContainerEnd(const std::uint8_t* first8, ChunkLayout layout) {
-  return 8 + static_cast<std::int64_t>(layout == ChunkLayout::kRiff ? U32LE(first8 + 4) : U32BE(first8 + 4));
+  return 8 + static_cast<std::int64_t>(ChunkSizeOf(first8 + 4, layout));
 }
 
 }  // namespace analysis

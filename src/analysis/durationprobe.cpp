@@ -103,12 +103,17 @@ std::int64_t ConfirmedFrame(ByteSource& s, std::int64_t from, std::int64_t last,
   return confirmed ? q : -1;
 }
 
-// Frames counted by a Xing/Info or VBRI header in the first frame; 0 when it has none.
-std::uint32_t VbrFrames(ByteSource& s, std::int64_t first, const mpeg::FrameHeader& h) {
+// A Xing/Info or VBRI header in the first frame: whether there is one, and the frames it
+// counts (0 for none).
+struct VbrHeader {
+  bool present = false;
+  std::uint32_t frames = 0;
+};
+VbrHeader ReadVbrHeader(ByteSource& s, std::int64_t first, const mpeg::FrameHeader& h) {
   const std::uint8_t* x = s.At(first + mpeg::XingOffset(h), 12);
-  if (x && (IsFourCC(x, "Xing") || IsFourCC(x, "Info"))) return (U32BE(x + 4) & 1) ? U32BE(x + 8) : 0;
-  if (const std::uint8_t* v = s.At(first + mpeg::kVbriOffset, 18); v && IsFourCC(v, "VBRI")) return U32BE(v + 14);
-  return 0;
+  if (x && (IsFourCC(x, "Xing") || IsFourCC(x, "Info"))) return {true, (U32BE(x + 4) & 1) ? U32BE(x + 8) : 0};
+  if (const std::uint8_t* v = s.At(first + mpeg::kVbriOffset, 18); v && IsFourCC(v, "VBRI")) return {true, U32BE(v + 14)};
+  return {};
 }
 
 std::optional<double> WalkFrames(ByteSource& s, std::int64_t first, std::int64_t end, const mpeg::FrameHeader& h) {
@@ -137,13 +142,24 @@ std::optional<double> MpegDuration(ByteSource& s) {
   }
   std::int64_t end = L;
   if (const std::uint8_t* t = s.At(L - 128, 3); t && t[0] == 'T' && t[1] == 'A' && t[2] == 'G') end = L - 128;
-  const std::int64_t first = ConfirmedFrame(s, from, std::min(from + kSyncSearch, L - 4), L);
+  std::int64_t first = ConfirmedFrame(s, from, std::min(from + kSyncSearch, L - 4), L);
   if (first < 0) return std::nullopt;
-  const mpeg::FrameHeader h = mpeg::Decode(s.At(first, 4));
+  mpeg::FrameHeader h = mpeg::Decode(s.At(first, 4));
   if (h.frameLength <= 0 || h.sampleRate <= 0) return std::nullopt;  // free format: left to the backend
 
-  if (std::uint32_t frames = VbrFrames(s, first, h); frames > 0) {
-    return Seconds(static_cast<double>(frames) * h.samplesPerFrame, h.sampleRate);
+  if (const VbrHeader vbr = ReadVbrHeader(s, first, h); vbr.present) {
+    // A count of more frames than the stream's bytes hold at its smallest frame is none: the
+    // frames are timed as if there were no such header, behind the one that holds it.
+    const std::int64_t most = (L - first) / mpeg::SmallestFrameLength(h);
+    if (vbr.frames > 0 && vbr.frames <= most) {
+      return Seconds(static_cast<double>(vbr.frames) * h.samplesPerFrame, h.sampleRate);
+    }
+    const std::int64_t next = first + h.frameLength;
+    const std::uint8_t* p = next + 4 <= end ? s.At(next, 4) : nullptr;
+    if (vbr.frames > 0 && p && mpeg::Continues(h, p) && mpeg::Decode(p).frameLength > 0) {
+      first = next;
+      h = mpeg::Decode(p);
+    }
   }
   const std::int64_t audio = end - first;
   if (audio > kWalkWhole) {

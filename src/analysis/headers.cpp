@@ -3,13 +3,14 @@
 #include <cstring>
 
 #include "analysis/bytereaders.h"
+#include "analysis/headerfields.h"
 
 namespace analysis::headers {
 namespace {
 
 // The chunks from offset 12 to the end of the file, each handed to `onChunk`, up to and with
-// the first that runs past the end of the file, or the first for which `onChunk` says that
-// the rest of the file is its body.
+// the one where the walk breaks, or the first for which `onChunk` says that the rest of the
+// file is its body.
 template <typename OnChunk>
 Container Walk(ByteSource& s, ChunkLayout layout, OnChunk onChunk) {
   Container c;
@@ -17,34 +18,33 @@ Container Walk(ByteSource& s, ChunkLayout layout, OnChunk onChunk) {
   if (const std::uint8_t* h = s.At(0, 12)) {
     c.whole = true;
     c.end = ReadChunkHeader(h, 0, layout).size < 4 ? c.length : ContainerEnd(h, layout);
-    ChunkWalk chunk(s, 12, s.length(), layout);
-    while (chunk.Next()) {
-      const bool toTheEnd = onChunk(chunk.chunk());
-      if (chunk.bodyEnd() > s.length()) {
-        c.overrun = chunk.chunk();
-        break;
-      }
-      if (toTheEnd) break;
+    ChunkWalk walk(s, layout, 12, s.length());
+    while (walk.Next()) {
+      if (walk.behindMissingPad() && !c.behindMissingPad) c.behindMissingPad = walk.chunk();
+      if (onChunk(walk.chunk())) return c;
     }
+    c.broken = walk.BrokenChunk();
+    if (c.broken) onChunk(*c.broken);
   }
   return c;
 }
 
 WaveFormat ReadFormat(ByteSource& s, const ChunkHeader& c) {
+  using namespace fields;
   WaveFormat f;
   f.size = c.size;
-  const std::size_t n = std::min<std::uint32_t>(c.size, 40);
-  std::uint8_t b[40] = {};
-  s.ZeroFilled(c.body(), n, b);
-  f.inFile = c.body() + static_cast<std::int64_t>(n) <= s.length();
-  f.tag = U16LE(b);
-  f.channels = U16LE(b + 2);
-  f.rate = U32LE(b + 4);
-  f.align = U16LE(b + 12);
-  f.bits = U16LE(b + 14);
-  f.extensible = f.tag == 0xFFFE;
-  f.complete = c.size >= (f.extensible ? 40u : 16u);
-  if (f.extensible && f.complete) f.tag = U16LE(b + 24);  // the sub-format GUID's first two bytes
+  // Read as the analyser reads them: at their offsets, whatever the chunk's size.
+  std::uint8_t b[kExtensibleFormatBytes];
+  s.ZeroFilled(c.body(), sizeof b, b);
+  f.inFile = c.body() + std::min<std::int64_t>(c.size, kExtensibleFormatBytes) <= s.length();
+  f.tag = kFormatTag.In(b);
+  f.channels = kChannels.In(b);
+  f.rate = kSampleRate.In(b);
+  f.align = kBlockAlign.In(b);
+  f.bits = kBitsPerSample.In(b);
+  f.extensible = f.tag == kExtensible;
+  f.complete = c.size >= static_cast<std::uint32_t>(f.extensible ? kExtensibleFormatBytes : kFormatBytes);
+  if (f.extensible && f.complete) f.tag = kSubFormat.In(b);
   return f;
 }
 
@@ -59,17 +59,18 @@ AiffCoding CodingOf(const std::uint8_t* type, int& floatBytes) {
 }
 
 AiffCommon ReadCommon(ByteSource& s, const ChunkHeader& c, bool aifc) {
+  using namespace fields;
   AiffCommon m;
-  const std::size_t need = aifc ? 22 : 18;  // AIFF-C's compression type included
-  std::uint8_t b[22] = {};
-  s.ZeroFilled(c.body(), need, b);
-  m.complete = c.size >= need;
-  m.inFile = c.body() + static_cast<std::int64_t>(need) <= s.length();
-  m.channels = static_cast<std::int16_t>(U16BE(b));
-  m.frames = U32BE(b + 2);
-  m.bits = static_cast<std::int16_t>(U16BE(b + 6));
-  m.rate = Extended80Value(b + 8);
-  if (aifc) m.coding = CodingOf(b + 18, m.floatBytes);
+  const int need = aifc ? kCommBytesAifc : kCommBytes;  // AIFF-C's compression type included
+  std::uint8_t b[kCommBytesAifc] = {};
+  s.ZeroFilled(c.body(), static_cast<std::size_t>(need), b);
+  m.complete = c.size >= static_cast<std::uint32_t>(need);
+  m.inFile = c.body() + need <= s.length();
+  m.channels = static_cast<std::int16_t>(kCommChannels.In(b));
+  m.frames = kCommFrames.In(b);
+  m.bits = static_cast<std::int16_t>(kCommBits.In(b));
+  m.rate = Extended80Value(b + kCommRateAt);
+  if (aifc) m.coding = CodingOf(b + kCommCompressionAt, m.floatBytes);
   return m;
 }
 
@@ -98,9 +99,10 @@ Aiff ReadAiff(ByteSource& s, bool aifc) {
       a.comm = c;
       a.common = ReadCommon(s, c, aifc);
     } else if (c.Is("SSND")) {
+      using fields::kSoundOffset, fields::kSoundHeadBytes;
       std::uint8_t head[4];
-      s.ZeroFilled(c.body(), 4, head);
-      const std::uint32_t offset = U32BE(head);
+      s.ZeroFilled(c.body() + kSoundOffset.at, 4, head);
+      const std::uint32_t offset = kSoundOffset.Of(head);
       const std::int64_t end = SoundEnd(c, s.length());
       const bool first = !a.sound;
       if (first) {
@@ -109,8 +111,8 @@ Aiff ReadAiff(ByteSource& s, bool aifc) {
         a.soundHeadInFile = c.body() + 4 <= s.length();
         a.soundEnd = end;
       }
-      const bool shortOfHeader = end - c.body() < 8;
-      if (!a.badSound && (shortOfHeader || c.body() + 8 + std::int64_t{offset} > end)) {
+      const bool shortOfHeader = end - c.body() < kSoundHeadBytes;
+      if (!a.badSound && (shortOfHeader || c.body() + kSoundHeadBytes + std::int64_t{offset} > end)) {
         a.badSound = c;
         a.badSoundShort = shortOfHeader;
         a.badSoundOffset = offset;
@@ -123,31 +125,33 @@ Aiff ReadAiff(ByteSource& s, bool aifc) {
 }
 
 Au ReadAu(ByteSource& s) {
+  using namespace fields;
   Au a;
-  if (const std::uint8_t* h = s.At(0, 24)) {
+  if (const std::uint8_t* h = s.At(0, kAuHeaderBytes)) {
     a.whole = true;
-    a.offset = U32BE(h + 4);
-    a.size = U32BE(h + 8);
-    a.encoding = U32BE(h + 12);
-    a.rate = U32BE(h + 16);
-    a.channels = U32BE(h + 20);
+    a.offset = kAuDataOffset.In(h);
+    a.size = kAuDataSize.In(h);
+    a.encoding = kAuEncoding.In(h);
+    a.rate = kAuSampleRate.In(h);
+    a.channels = kAuChannels.In(h);
   }
   return a;
 }
 
 Midi ReadMidi(ByteSource& s, std::int64_t base, std::int64_t end) {
+  using namespace fields;
   Midi m;
   m.base = base;
   m.end = end;
-  std::uint8_t h[14];
+  std::uint8_t h[kMidiHeaderBytes];
   s.ZeroFilled(base, sizeof h, h);
   m.magic = end - base >= 4 && IsFourCC(h, "MThd");
-  m.whole = m.magic && end - base >= 14;
+  m.whole = m.magic && end - base >= kMidiHeaderBytes;
   if (!m.whole) return m;
-  m.length = U32BE(h + 4);
-  m.format = U16BE(h + 8);
-  m.tracks = U16BE(h + 10);
-  m.division = U16BE(h + 12);
+  m.length = kMidiHeaderLength.In(h);
+  m.format = kMidiFormat.In(h);
+  m.tracks = kMidiTracks.In(h);
+  m.division = kMidiDivision.In(h);
   m.headerFits = m.length >= 6 && base + 8 + std::int64_t{m.length} <= end;
   if (!m.headerFits) return m;
 
@@ -162,15 +166,22 @@ Midi ReadMidi(ByteSource& s, std::int64_t base, std::int64_t end) {
     m.problem = problem;
     m.problemTrack = track;
   };
-  ChunkWalk chunk(s, base + 8 + std::int64_t{m.length}, end, ChunkLayout::kMidi);
+  ChunkWalk walk(s, ChunkLayout::kMidi, base + 8 + std::int64_t{m.length}, end);
   for (std::uint32_t track = 1; track <= m.tracks;) {
-    if (!chunk.Next()) {
-      note(chunk.next() < end ? TrackProblem::HeaderCutShort : TrackProblem::Missing, track);
+    std::optional<ChunkHeader> next;
+    if (walk.Next()) {
+      next = walk.chunk();
+    } else {
+      next = walk.BrokenChunk();  // one that runs past the end
+    }
+    if (!next) {
+      note(walk.next() < end ? TrackProblem::HeaderCutShort : TrackProblem::Missing, track);
       break;
     }
+    const ChunkHeader& chunk = *next;
     const bool isTrack = chunk.Is("MTrk");
     const bool pastEnd = chunk.bodyEnd() > end;
-    if (pastEnd && m.problem == TrackProblem::None) m.problemChunk = chunk.chunk();
+    if (pastEnd && m.problem == TrackProblem::None) m.problemChunk = chunk;
     if (pastEnd) note(TrackProblem::PastEnd, track);
     if (!isTrack) {
       if (pastEnd) break;
@@ -198,6 +209,7 @@ Midi ReadMidi(ByteSource& s, std::int64_t base, std::int64_t end) {
       m.eventsNoFileHolds = true;
       break;
     }
+    if (pastEnd) break;  // nothing follows it
     ++track;
   }
   std::stable_sort(m.tempos.begin(), m.tempos.end(),

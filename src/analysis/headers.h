@@ -21,16 +21,20 @@ inline constexpr std::uint32_t kMaxSampleRate = 4'000'000;
 // WAVE's and AIFF's fields hold no more; a larger count in AU's wider field is a broken one.
 inline constexpr std::uint32_t kMaxChannels = 65535;
 
-// ---- RIFF and FORM: the chunks from offset 12 to the end of the file.
+// ---- RIFF and FORM: the chunks from offset 12 to the end of the file, as ChunkWalk takes
+// them (a RIFF LIST is one chunk here).
 struct Container {
   bool whole = false;       // its 12-byte header is there
   // Where its size ends it: 8 + size; the end of the file for a size too small to hold even
   // its form type (0: a recorder that stopped before it wrote its sizes).
   std::int64_t end = 0;
   std::int64_t length = 0;  // the file's
-  // The first chunk whose body runs past the end of the file; the walk ends with it, and
-  // with a sound-data chunk of size 0, whose sound runs to the end of the file.
-  std::optional<ChunkHeader> overrun;
+  // Where the walk broke (ChunkWalk::BrokenChunk): a chunk whose body runs past the end of
+  // the file, or bytes that are no chunk header. The walk ends there, and with a sound-data
+  // chunk of size 0, whose sound runs to the end of the file.
+  std::optional<ChunkHeader> broken;
+  // The first chunk the walk took behind a chunk of odd size that lacks its padding byte.
+  std::optional<ChunkHeader> behindMissingPad;
 
   // Whether the container, as its size gives it, holds the chunk's header.
   bool Holds(const std::optional<ChunkHeader>& c) const { return c && c->at + 8 <= std::min(end, length); }

@@ -18,26 +18,27 @@ const char* MidiFormatText(std::uint32_t format) {
 // behind the RIFF header and the "data" chunk header in an RMID file. Bytes past the end
 // of a short file count as zero.
 void AnalyzeMidiFile(AnalyzerFile& file, AudioProperties& props) {
-  std::int64_t gScanPos = 8;
+  using namespace fields;
+  std::int64_t gScanPos = 0;  // where MThd stands
   if (props.gAudioFileType == "RMID") {
-    gScanPos = 28;
+    gScanPos = kRmidMidiAt;
   } else {
     props.gAudioFileType = "MIDI";
   }
   try {
-    props.gAudioFormatVersion = MidiFormatText(U16BE(file.Item(gScanPos, 2)));
+    props.gAudioFormatVersion = MidiFormatText(file.FieldAt(gScanPos, kMidiFormat));
   } catch (const ReadFault&) {
     props.gAudioFormatVersion = kError;
     return;
   }
   try {
-    props.gAudioChannels = BlankNumberText(U16BE(file.Item(gScanPos + 2, 2)));
+    props.gAudioChannels = BlankNumberText(file.FieldAt(gScanPos, kMidiTracks));
   } catch (const ReadFault&) {
     props.gAudioChannels = kError;
     return;
   }
   try {
-    props.gAudioDivision = BlankNumberText(U16BE(file.Item(gScanPos + 4, 2)));
+    props.gAudioDivision = BlankNumberText(file.FieldAt(gScanPos, kMidiDivision));
   } catch (const ReadFault&) {
     props.gAudioDivision = kError;
   }

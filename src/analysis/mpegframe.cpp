@@ -15,6 +15,12 @@ constexpr int kBitrates[2][3][15] = {
 // Hertz by version bits and rate index.
 constexpr int kRates[4][3] = {{11025, 12000, 8000}, {0, 0, 0}, {22050, 24000, 16000}, {44100, 48000, 32000}};
 
+// The bytes of a frame, its header included.
+int FrameLength(int layerNumber, int samplesPerFrame, int bitrate, int sampleRate, unsigned padding) {
+  if (layerNumber == 1) return (12 * bitrate / sampleRate + static_cast<int>(padding)) * 4;
+  return samplesPerFrame / 8 * bitrate / sampleRate + static_cast<int>(padding);
+}
+
 }  // namespace
 
 bool Plausible(const std::uint8_t* b) {
@@ -39,14 +45,15 @@ FrameHeader Decode(const std::uint8_t* b) {
   h.bitrate = kBitrates[mpeg1 ? 0 : 1][layerNumber - 1][h.bitrateIndex] * 1000;
   h.sampleRate = kRates[h.version][h.rateIndex];
   h.samplesPerFrame = layerNumber == 1 ? 384 : (layerNumber == 3 && !mpeg1) ? 576 : 1152;
-  if (h.bitrate > 0) {
-    if (layerNumber == 1) {
-      h.frameLength = (12 * h.bitrate / h.sampleRate + static_cast<int>(h.padding)) * 4;
-    } else {
-      h.frameLength = h.samplesPerFrame / 8 * h.bitrate / h.sampleRate + static_cast<int>(h.padding);
-    }
-  }
+  if (h.bitrate > 0) h.frameLength = FrameLength(layerNumber, h.samplesPerFrame, h.bitrate, h.sampleRate, h.padding);
   return h;
+}
+
+int SmallestFrameLength(const FrameHeader& h) {
+  if (h.sampleRate <= 0 || h.layer == 0) return 0;
+  const int layerNumber = 4 - static_cast<int>(h.layer);
+  const int lowest = kBitrates[h.version == 3 ? 0 : 1][layerNumber - 1][1] * 1000;
+  return FrameLength(layerNumber, h.samplesPerFrame, lowest, h.sampleRate, 0);
 }
 
 bool Continues(const FrameHeader& first, const std::uint8_t* b) {

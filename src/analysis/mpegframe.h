@@ -45,6 +45,10 @@ std::int64_t Id3v2Length(const std::uint8_t* b);
 // file for MPEG audio when its first bytes name no other type.
 bool NamedAsMp3(std::string_view name);
 
+// The length of the stream's smallest frame: at its lowest bitrate, unpadded; 0 for a header
+// that gives no length.
+int SmallestFrameLength(const FrameHeader& h);
+
 // Where, after the start of a frame, a Xing/Info header stands, and a VBRI header.
 int XingOffset(const FrameHeader& h);
 inline constexpr int kVbriOffset = 36;

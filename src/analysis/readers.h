@@ -14,6 +14,8 @@
 namespace analysis {
 
 inline constexpr const char* kError = "ERROR";
+// The largest number a reader holds (32-bit signed): a larger one fails its item.
+inline constexpr std::uint32_t kLargestNumber = 0x7FFFFFFF;
 
 void AnalyzeWaveFile(AnalyzerFile& file, AudioProperties& props);
 void AnalyzeMidiFile(AnalyzerFile& file, AudioProperties& props);

@@ -45,16 +45,18 @@ Fault RateFault(std::uint32_t hertz) {
 
 // ---- RIFF and FORM: the chunks up to where the container's size says it ends, or the end of the
 // file where that comes first. What follows that end is left alone (trailing bytes), and so are
-// fewer than eight bytes left before it; the last chunk may lack its padding byte.
+// fewer than eight bytes left before it; the last chunk may lack its padding byte, and so may
+// others where the backend reads on behind them (MissingPad).
 Fault ContainerFault(const Container& c, const char* name) {
   if (!c.whole) return std::string(name) + " header cut short";
   return {};
 }
 
-// The first fault in the container's order: a chunk's own, where it stands, or the chunk that
-// runs past the end of the file, which the walk meets before it reads that chunk's body. That
-// one is a fault unless it is the sound data or follows it and the format: before them, the
-// backend read on into what was no sound or refused the file.
+// The first fault in the container's order: a chunk's own, where it stands, or where the walk
+// broke (a chunk that runs past the end of the file, bytes that are no chunk header), which
+// the walk meets before it reads that chunk's body. That one is a fault unless it is the sound
+// data or follows it and the format: before them, the backend read on into what was no sound
+// or refused the file.
 struct Found {
   std::int64_t at = -1;
   Fault fault;
@@ -65,11 +67,24 @@ void Earliest(Found& found, const Container& c, const std::optional<ChunkHeader>
 }
 Fault FirstFault(Found found, const Container& c, const std::optional<ChunkHeader>& format,
                  const std::optional<ChunkHeader>& sound) {
-  const std::optional<ChunkHeader>& over = c.overrun;
-  if (!c.Holds(over)) return found.fault;
-  const bool pastTheSound = c.Holds(format) && c.Holds(sound) && format->at < over->at && sound->at <= over->at;
-  if (!pastTheSound && (found.at < 0 || over->at <= found.at)) return IdText(over->id) + " chunk runs past the end of the file";
-  return found.fault;
+  const std::optional<ChunkHeader>& broken = c.broken;
+  if (!c.Holds(broken)) return found.fault;
+  const bool pastTheSound =
+      c.Holds(format) && c.Holds(sound) && format->at < broken->at && sound->at <= broken->at;
+  if (pastTheSound || (found.at >= 0 && found.at < broken->at)) return found.fault;
+  if (broken->bodyEnd() > c.length) return IdText(broken->id) + " chunk runs past the end of the file";
+  return "no chunk header at offset " + N(broken->at);
+}
+
+// A chunk of odd size that lacks its padding byte, as taggers write a LIST: the backend's WAVE
+// parser reads on behind it once it has the format (though it plays the file's first bytes
+// too), but not before, and its AIFF parser not before it has the format and the sound (it
+// refuses the file). `until` is the chunk up to which the byte must be there; all of them
+// where there is none.
+void MissingPad(Found& found, const Container& c, const std::optional<ChunkHeader>& until) {
+  const std::optional<ChunkHeader>& behind = c.behindMissingPad;
+  if (!c.Holds(behind) || (c.Holds(until) && behind->at > until->at)) return;
+  Earliest(found, c, behind, "the chunk before " + IdText(behind->id) + " lacks its padding byte");
 }
 
 // ---- WAVE
@@ -120,9 +135,12 @@ Fault FaultOf(const Wave& h) {
   if (Fault fault = ContainerFault(h.riff, "RIFF"); !fault.empty()) return fault;
   Found found;
   if (h.fmtChunk) Earliest(found, h.riff, h.fmtChunk, FormatFault(h.fmt));
+  MissingPad(found, h.riff, h.fmtChunk);
   if (Fault fault = FirstFault(found, h.riff, h.fmtChunk, h.data); !fault.empty()) return fault;
   if (!h.riff.Holds(h.fmtChunk)) return "no fmt chunk";
   if (!h.riff.Holds(h.data)) return "no data chunk";
+  // The backend reads the format before it looks for the sound: behind it, it plays nothing.
+  if (h.data->at < h.fmtChunk->at) return "fmt chunk stands behind the data chunk";
   return {};
 }
 
@@ -130,6 +148,7 @@ Fault FaultOfRmid(const Wave& h, const std::optional<Midi>& data) {
   if (Fault fault = ContainerFault(h.riff, "RIFF"); !fault.empty()) return fault;
   Found found;
   if (data) Earliest(found, h.riff, h.data, FaultOf(*data, "the RMID data chunk"));
+  MissingPad(found, h.riff, h.data);
   // Any chunk past the end is a fault here: the backend's MIDI parser trusts the lengths it finds.
   if (Fault fault = FirstFault(found, h.riff, std::nullopt, h.data); !fault.empty()) return fault;
   if (!h.riff.Holds(h.data)) return "no data chunk";
@@ -144,6 +163,11 @@ Fault FaultOf(const Aiff& h) {
     Earliest(found, h.form, h.badSound,
              h.badSoundShort ? "SSND chunk of " + N(h.badSound->size) + " bytes is cut short"
                                   : "SSND offset " + N(h.badSoundOffset) + " runs past its chunk");
+  }
+  if (h.comm && h.sound) {
+    MissingPad(found, h.form, h.comm->at > h.sound->at ? h.comm : h.sound);
+  } else {
+    MissingPad(found, h.form, std::nullopt);
   }
   if (Fault fault = FirstFault(found, h.form, h.comm, h.sound); !fault.empty()) return fault;
   if (!h.form.Holds(h.comm)) return "no COMM chunk";

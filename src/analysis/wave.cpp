@@ -46,20 +46,22 @@ std::string* InfoField(int chunk, AudioProperties& props) {
 // Reads the format chunk's items in order; false when one failed (its field then reads
 // "ERROR").
 bool ReadFormatChunk(AnalyzerFile& file, std::int64_t p, AudioProperties& props) {
+  using namespace fields;
+  const std::int64_t body = p + 8;
   std::string* field = &props.gAudioEncoding;
   try {
-    props.gAudioEncoding = FormatTagText(U16LE(file.Item(p + 8, 2)));
+    props.gAudioEncoding = FormatTagText(file.FieldAt(body, kFormatTag));
     field = &props.gAudioChannels;
-    props.gAudioChannels = ChannelsText(U16LE(file.Item(p + 10, 2)));
+    props.gAudioChannels = ChannelsText(file.FieldAt(body, kChannels));
     field = &props.gAudioSampleRate;
-    const std::uint8_t* rate = file.Item(p + 12, 4);
-    if (rate[3] >= 128) {
+    const std::uint32_t rate = file.FieldAt(body, kSampleRate);
+    if (rate > kLargestNumber) {
       props.gAudioSampleRate = kError;
       return false;
     }
-    props.gAudioSampleRate = KiloHertzText(U32LE(rate));
+    props.gAudioSampleRate = KiloHertzText(rate);
     field = &props.gAudioBits;
-    props.gAudioBits = BitsText(U16LE(file.Item(p + 22, 2)));
+    props.gAudioBits = BitsText(file.FieldAt(body, kBitsPerSample));
   } catch (const ReadFault&) {
     *field = kError;
     return false;
@@ -79,31 +81,29 @@ void ReadWaveChunks(AnalyzerFile& file, AudioProperties& props, SurvivingTexts& 
     if (gChunkId == kFmt) {
       if (!ReadFormatChunk(file, p, props)) return;
     } else if (gChunkId == kData) {
-      const std::uint8_t* size;
+      std::uint32_t gChunkSize;
       try {
-        size = file.Item(p + 4, 4);
+        gChunkSize = ChunkSizeOf(file.Item(p + 4, 4), ChunkLayout::kRiff);
       } catch (const ReadFault&) {
         return;
       }
-      if (size[3] >= 128) return;
-      std::int64_t gChunkSize = U32LE(size);
-      chunks.SearchOnAt(p + gChunkSize + 1);
+      if (gChunkSize > kLargestNumber) return;
+      chunks.SearchOnAt(p + std::int64_t{gChunkSize} + 1);
     } else {
       std::string& field = *InfoField(gChunkId, props);
-      const std::uint8_t* size;
+      std::uint32_t gChunkSize;
       try {
-        size = file.Item(p + 4, 4);
+        gChunkSize = ChunkSizeOf(file.Item(p + 4, 4), ChunkLayout::kRiff);
       } catch (const ReadFault&) {
         texts.Fail(field);
         return;
       }
-      std::int64_t gChunkSize = U32LE(size);
       // The text is the body without its terminating byte; it must lie in the file.
-      if (size[3] >= 128 || gChunkSize == 0) {
+      if (gChunkSize > kLargestNumber || gChunkSize == 0) {
         texts.Fail(field);
         return;
       }
-      if (!texts.Take(field, p + 8, gChunkSize - 1)) return;
+      if (!texts.Take(field, p + 8, std::int64_t{gChunkSize} - 1)) return;
     }
   }
 }

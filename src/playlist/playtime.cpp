@@ -1,10 +1,11 @@
 #include "playlist/playtime.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 std::string FormatPlayTime(std::int64_t totalSeconds) {
-  const std::int64_t count = totalSeconds < 0 ? 0 : totalSeconds;
+  const std::int64_t count = std::clamp<std::int64_t>(totalSeconds, 0, kLongestPlayTime);
   const std::int64_t hours = count / 3600;
   const std::int64_t minutes = (count % 3600) / 60;
   const std::int64_t seconds = count % 60;

@@ -1,7 +1,6 @@
 #include "windows/playduration.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +18,7 @@ float Hundredths(double value) {
 
 PlayDuration SplitDuration(double d) {
   if (!std::isfinite(d) || d < 0) d = 0;
+  d = std::min(d, kLongestPlayDuration);
   // Whole hours and minutes in 64 bits: ten hours and more split like shorter lengths.
   long long hours = 0, minutes = 0;
   double rest = d;
@@ -30,7 +30,7 @@ PlayDuration SplitDuration(double d) {
     minutes = static_cast<long long>(std::trunc(d / 60));
     rest = d - static_cast<double>(minutes) * 60;
   }
-  return {static_cast<int>(std::min<long long>(hours, INT_MAX)), static_cast<int>(minutes), Hundredths(rest)};
+  return {static_cast<int>(hours), static_cast<int>(minutes), Hundredths(rest)};
 }
 
 std::string PlayDurationText(int hours, int minutes, float seconds) {

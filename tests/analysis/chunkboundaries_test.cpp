@@ -1,9 +1,13 @@
 // What a WAVE or AIFF file's own chunks say is what the analysis shows: four bytes inside a
 // chunk's body (a text, an ID3 tag, sound data) are no chunk. A file whose sizes do not hold
 // together is searched offset by offset from where they break, as such files always were.
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
+#include "analysis/durationprobe.h"
+#include "analysis/structurecheck.h"
 #include "analysis_test_support.h"
 #include "audio_builders.h"
 #include "platform/core/codepage.h"
@@ -145,3 +149,42 @@ TEST_F(AnalyzerTest, WhatTheChunksSayNotWhatTheirBodiesHold) {
     EXPECT_EQ(status, analysis::AnalysisStatus::Done);
   }
 }
+
+// Each real file whose chunks the walk must take as they stand (fixtures' chunks/ folder), through
+// the structure check, the duration probe and the analyser: the three read the one walk's fmt or
+// COMM and sound data chunks, and give what the file's channels, bits, rate and length are (as
+// the fixtures' README says an independent reader, or the backend, gives them). A LIST of odd
+// size whose padding bytes a tagger left out is taken behind it, before the sound and after it.
+TEST_F(AnalyzerTest, EveryChunkFixtureIsReadAlikeByTheCheckTheProbeAndTheAnalyser) {
+  struct Row {
+    const char* file;
+    FieldMap fields;
+    double seconds;
+  };
+  const FieldMap kTone = {{"type", "WAVE"}, {"encoding", "PCM/Uncompressed"}, {"channels", "2 - Stereo"},
+                          {"rate", "22.05 kHz"}, {"bits", "16 bits"}};
+  const Row rows[] = {
+      {"chunks/comment-holding-fmt.wav", With(kTone, {{"comment", "New fmt and data of take 2"}, {"name", "Take 2"}}),
+       0.02},
+      {"chunks/id3-after-sound.aiff",
+       {{"type", "AIFF"}, {"channels", "2 - Stereo"}, {"bits", "16 bits"}, {"rate", "22.050 kHz"}}, 0.02},
+      {"chunks/list-unpadded-before-sound.wav", With(kTone, {{"name", "Take 3"}}), 0.02},
+      {"chunks/list-unpadded-after-sound.wav", With(kTone, {{"name", "Take 3"}}), 0.02},
+  };
+  std::set<std::string> listed, committed;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.file);
+    listed.insert(r.file);
+    const std::filesystem::path host = std::filesystem::path(TOLVAN_AUDIO_FIXTURES) / r.file;
+    EXPECT_EQ(analysis::StructureFault(host.string()), "") << "the check passes it";
+    const std::optional<double> seconds = analysis::ProbeDurationHost(host.string());
+    ASSERT_TRUE(seconds.has_value()) << "the probe times it";
+    EXPECT_NEAR(*seconds, r.seconds, 1e-9);
+    EXPECT_EQ(Analyze(ReadFixture(r.file), "C:\\a" + host.extension().string()), r.fields) << "the analyser reads it";
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(TOLVAN_AUDIO_FIXTURES) / "chunks")) {
+    committed.insert("chunks/" + entry.path().filename().string());
+  }
+  EXPECT_EQ(listed, committed) << "every chunk fixture is in the table";
+}
+

@@ -77,9 +77,11 @@ TEST(DurationProbe, BuiltHeaders) {
   std::string vbrStream;
   int vbrFrames = 0;
   for (; vbrStream.size() < 400 * 1024; ++vbrFrames) vbrStream += Mpeg1Frame(vbrFrames % 3 == 0 ? 14 : 5);
+  // A VBRI header counting 100 frames, in a stream of frames that can hold them (25 of 417
+  // bytes hold 100 of the smallest, 104).
   std::string vbri = Mpeg1Frame(9);
   vbri.replace(36, 18, "VBRI" + Be16(1) + Be16(0) + Be16(0) + Be32(0) + Be32(100));
-  vbri += Mpeg1Frame(9) + Mpeg1Frame(9);
+  for (int i = 0; i < 24; ++i) vbri += Mpeg1Frame(9);
 
   const struct {
     const char* what;
@@ -149,6 +151,53 @@ TEST(DurationProbe, BuiltHeaders) {
     if (got && c.seconds) {
       EXPECT_NEAR(*got, *c.seconds, 1e-6);
     }
+  }
+}
+
+// Claims that the file's bytes cannot hold are bounded by them: a frame count by the file's size
+// at the stream's smallest frame (an impossible one times the frames behind the frame that holds
+// it), sizes and frame counts by the sound there. A MIDI file's delta times claim ticks its
+// bytes can hold, however long: its length stands, and the windows show it as the longest they
+// hold.
+TEST(DurationProbe, ClaimsTheBytesCannotHoldAreBoundedByThem) {
+  const std::string unknown = Be32(0xFFFFFFFF);
+  auto with = [](std::string file, std::size_t at, const std::string& four) { return file.replace(at, 4, four); };
+  // 20 frames of 417 bytes: 8,340 bytes hold at most 80 of the smallest (32 kbit/s, 104 bytes).
+  const std::string mp3 = SilentMp3(20);
+  std::string vbri = Mpeg1Frame(9);
+  vbri.replace(36, 18, "VBRI" + Be16(1) + Be16(0) + Be16(0) + Be32(0) + unknown);
+  for (int i = 0; i < 19; ++i) vbri += Mpeg1Frame(9);
+  std::string cbr = SilentMp3(1000);  // 417,000 bytes of 128 kbit/s
+  const std::string pcm = PcmWave(0.5), aiff = PcmAiff(0.5), au = PcmAu(0.5);  // 8 kHz mono 16-bit
+  // The longest delta time, 0FFFFFFF ticks, after a note: at 96 ticks a quarter and 120 a minute.
+  const std::string longRest = Hex("00 90 3C 40  FF FF FF 7F 80 3C 00  00 FF 2F 00");
+  // Fifty of them at the slowest tempo (FFFFFF microseconds a quarter) and 1 tick a quarter.
+  std::string years = Zeros(1) + Tempo(0xFFFFFF) + Hex("00 90 3C 40");
+  for (int i = 0; i < 50; ++i) years += Hex("FF FF FF 7F 3C 40");
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* name;
+    double seconds;
+  } cases[] = {
+      {"Info count FFFFFFFF", with(mp3, 44, unknown), "a.mp3", 19 * 1152 / 44100.0},
+      {"Info count one past what the bytes hold", with(mp3, 44, Be32(81)), "a.mp3", 19 * 1152 / 44100.0},
+      {"Info count of as many as the bytes hold", with(mp3, 44, Be32(80)), "a.mp3", 80 * 1152 / 44100.0},
+      {"VBRI count FFFFFFFF", vbri, "a.mp3", 19 * 1152 / 44100.0},
+      {"Info count FFFFFFFF in a stream of constant bitrate", with(cbr, 44, unknown), "a.mp3",
+       (cbr.size() - 417) * 8 / 128000.0},
+      {"WAV data size FFFFFFFF", with(pcm, 40, unknown), "a.wav", 0.5},
+      {"AIFF of FFFFFFFF sample frames", with(aiff, 22, unknown), "a.aif", 0.5},
+      {"AU data size 7FFFFFFF", with(au, 8, Be32(0x7FFFFFFF)), "a.au", 0.5},
+      {"MIDI's longest delta time", MidiFile(0, 1, 96, MidiTrack(longRest)), "a.mid", 0x0FFFFFFF / 96.0 * 0.5},
+      {"fifty of them at the slowest tempo", MidiFile(0, 1, 1, MidiTrack(years)), "a.mid",
+       50.0 * 0x0FFFFFFF * 0xFFFFFF / 1e6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::optional<double> got = ProbeDurationBytes(c.bytes, c.name);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_NEAR(*got, c.seconds, c.seconds * 1e-9);
   }
 }
 

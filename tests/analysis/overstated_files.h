@@ -54,6 +54,9 @@ inline std::vector<File> Files() {
       {"AU copied short by half", "a.au", au.substr(0, au.size() / 2), 1994 / 8000.0},  // 3988 bytes
       {"AU whose data size is 0", "a.au", With(au, 8, Be32(0)), 0.5},
       {"MIDI that declares three tracks and holds one", "a.mid", MidiFile(1, 3, 96, MidiTrack(halfSecondNote)), 0.5},
+      // A count that the file's bytes cannot hold is none: its frames are what plays, behind the
+      // one that holds the header.
+      {"MP3 whose Info header counts FFFFFFFF frames", "a.mp3", With(SilentMp3(20), 44, unknown), 19 * 1152 / 44100.0},
   };
 }
 

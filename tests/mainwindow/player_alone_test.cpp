@@ -209,7 +209,11 @@ INSTANTIATE_TEST_SUITE_P(
                       DurationCase{36000, 10, 0, 0, " 10h 0m 0s"}, DurationCase{0, 0, 0, 0, " 0h 0m 0s"},
                       DurationCase{59.996, 0, 0, 60, " 0h 0m 60s"}, DurationCase{60, 0, 1, 0, " 0h 1m 0s"},
                       DurationCase{0.126, 0, 0, 0.13f, " 0h 0m 0.13s"},
-                      DurationCase{40000.5, 11, 6, 40.5f, " 11h 6m 40.5s"}));
+                      DurationCase{40000.5, 11, 6, 40.5f, " 11h 6m 40.5s"},
+                      // Longer than the window shows: the longest it shows.
+                      DurationCase{kLongestPlayDuration, 9999, 59, 59.99f, " 9999h 59m 59.99s"},
+                      DurationCase{112195064.03, 9999, 59, 59.99f, " 9999h 59m 59.99s"},
+                      DurationCase{1e300, 9999, 59, 59.99f, " 9999h 59m 59.99s"}));
 
 // --- playback -----------------------------------------------------------------------------
 

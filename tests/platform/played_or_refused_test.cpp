@@ -45,6 +45,13 @@ const Fixture kFixtureTable[] = {
     {"overstated/aiff-ssnd-past-end.aiff", "", 4 / 44100.0},
     {"overstated/au-data-size-past-end.au", "", 4 / 8000.0},
     {"overstated/midi-65535-tracks-26-bytes.mid", "", 0},  // its one track holds only its end
+    {"overstated/mp3-xing-frames-ffffffff.mp3", "", 28 * 1152 / 44100.0},  // the frames that are there
+    // Chunks the walk takes as they stand: bodies holding identifiers, a LIST whose padding
+    // bytes a tagger left out, before the sound and after it.
+    {"chunks/comment-holding-fmt.wav", "", 441 / 22050.0},
+    {"chunks/id3-after-sound.aiff", "", 441 / 22050.0},
+    {"chunks/list-unpadded-before-sound.wav", "", 441 / 22050.0},
+    {"chunks/list-unpadded-after-sound.wav", "", 441 / 22050.0},
     // The backend hangs or crashes on it.
     {"broken/midi-track-length-ffffffff.mid", "MTrk chunk 1 runs past the end of the file"},
     // The backend plays nothing of it, or what is not the file's sound.
@@ -52,6 +59,7 @@ const Fixture kFixtureTable[] = {
     {"broken/midi-no-status.mid", "MTrk chunk 1: a data byte stands where a status byte is needed"},
     {"broken/midi-running-status-after-meta.mid", "MTrk chunk 1: a data byte stands where a status byte is needed"},
     {"broken/midi-quantity-of-5-bytes.mid", "MTrk chunk 1: a variable-length quantity is longer than 4 bytes"},
+    {"broken/wav-fmt-behind-data.wav", "fmt chunk stands behind the data chunk"},
     {"broken/aiff-rate-infinite.aiff", "sample rate is no positive finite number"},
     {"broken/aiff-ssnd-offset-past-chunk.aiff", "SSND offset 4096 runs past its chunk"},
     {"broken/au-header-size-past-end.au", "AU header size runs past the end of the file"},
@@ -65,9 +73,12 @@ const Fixture kFixtureTable[] = {
     {"broken/wav-no-fmt.wav", "no fmt chunk"},
     {"broken/wav-zero-channels.wav", "fmt chunk gives 0 channels"},
     {"broken/wav-block-align-0.wav", "fmt chunk gives a block align of 0"},
+    {"broken/wav-list-unpadded-before-fmt.wav", "the chunk before fmt lacks its padding byte"},
     {"broken/rmid-track-past-data-chunk.rmi", "MTrk chunk 1 runs past the end of the RMID data chunk"},
     {"broken/aiff-zero-channels.aiff", "COMM chunk gives 0 channels"},
     {"broken/aifc-comm-cut-short.aifc", "COMM chunk of 18 bytes is cut short"},
+    {"broken/aiff-name-unpadded-before-ssnd.aiff", "the chunk before SSND lacks its padding byte"},
+    {"broken/aiff-name-unpadded-before-comm.aiff", "the chunk before COMM lacks its padding byte"},
     {"broken/au-zero-channels.au", "0 channels cannot be"},
     {"broken/au-encoding-0.au", "AU encoding 0 does not exist"},
     {"broken/mp3-id3v2-size-past-end.mp3", "ID3v2 tag runs past the end of the file"},
@@ -154,7 +165,7 @@ TEST_P(OverstatedFile, PlaysTheSoundItHolds) {
 INSTANTIATE_TEST_SUITE_P(Built, OverstatedFile, ::testing::ValuesIn(overstated_files::Files()),
                          [](const auto& info) { return NameOf(info.param.what); });
 
-// ---- The committed crafted files.
+// ---- The committed crafted files, and the real ones whose chunks the walk takes as they stand.
 class CraftedFixture : public PlayerFixture, public ::testing::TestWithParam<Fixture> {
  protected:
   static void SetUpTestSuite() { testing_support::UseFakeAudioSink(); }
@@ -179,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, CraftedFixture, ::testing::ValuesIn(kFixtureT
 TEST(CraftedFixtures, EveryOneIsInTheTable) {
   std::set<std::string> listed, committed;
   for (const Fixture& f : kFixtureTable) listed.insert(f.file);
-  for (const char* folder : {"broken", "overstated"}) {
+  for (const char* folder : {"broken", "overstated", "chunks"}) {
     for (const auto& entry : fs::directory_iterator(kFixtures / folder)) {
       const std::string ext = entry.path().extension().string();
       if (ext != ".md" && ext != ".sh") committed.insert(std::string(folder) + "/" + entry.path().filename().string());

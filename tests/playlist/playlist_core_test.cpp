@@ -31,6 +31,16 @@ TEST(FormatPlayTime, GivesMinutesOrHoursWithTwoTrailingBlanks) {
   for (const TimeCase& c : cases) EXPECT_EQ(FormatPlayTime(c.seconds), c.text) << c.seconds;
 }
 
+// Counts longer than the window's time labels hold show as the longest they hold.
+TEST(FormatPlayTime, ShowsNoMoreThanTheLabelsHold) {
+  const TimeCase cases[] = {
+      {kLongestPlayTime - 1, "9999:59:58  "},  {kLongestPlayTime, "9999:59:59  "},
+      {kLongestPlayTime + 1, "9999:59:59  "},  {112195064, "9999:59:59  "},  // 31165 hours
+      {RoundSeconds(1e300), "9999:59:59  "},  {INT64_MAX, "9999:59:59  "},
+  };
+  for (const TimeCase& c : cases) EXPECT_EQ(FormatPlayTime(c.seconds), c.text) << c.seconds;
+}
+
 TEST(FormatPlayTime, RoundsHalvesToEvenAndCutsElapsedTimes) {
   EXPECT_EQ(RoundSeconds(2.5), 2);
   EXPECT_EQ(RoundSeconds(3.5), 4);

@@ -1262,3 +1262,23 @@ TEST_F(PlaylistTest, TimesAndShortenedPathsShowWholeAndNoRowIsCovered) {
   EXPECT_EQ(g.Height(), g.RowHeight(0) * 3 + 10 + bar) << "room for the bar below the three rows";
   EXPECT_LE(g.geometry().bottom(), w.height()) << "the grid, bar and all, inside the window";
 }
+
+// Lengths longer than the cells hold (a MIDI file whose delta times claim years of silence)
+// show as the longest they hold, 9999:59:59, in the track grid and the time labels alike; a
+// track of a few hundred hours widens its column.
+TEST_F(PlaylistTest, LengthsBeyondWhatTheCellsHoldShowTheLongest) {
+  const std::string days = "C:\\Music\\days.mid", years = "C:\\Music\\years.mid";
+  for (const std::string& t : {days, years}) drives.Write(t, "audio");
+  mp.SetDuration(days, 1398101.33);  // a delta time of 0FFFFFFF ticks
+  mp.SetDuration(years, 2.25e11);
+  WriteList(kJazz, {days, years});
+  frmPlaylist& w = Open();
+  w.show();
+  platform::FlexGrid& g = *Ui(w).grdListDetail;
+  EXPECT_EQ(Column(2), (std::vector<std::string>{"388:21:41  ", "9999:59:59  "}));
+  for (int r = 0; r < g.Rows(); ++r) EXPECT_TRUE(g.CellTextFits(r, 2)) << "time of row " << r;
+  for (platform::Label* label : {Ui(w).lblTotalTime, Ui(w).lblTimeRemaining}) {
+    EXPECT_EQ(label->Caption(), "9999:59:59  ");
+    EXPECT_LE(label->fontMetrics().horizontalAdvance("9999:59:59"), label->width()) << "the label holds it";
+  }
+}

@@ -390,14 +390,15 @@ void frmPlaylist::SizeTrackGrid() {
   auto widthTwips = [&](const QString& text) {
     return platform::PixelsToTwips(metrics.horizontalAdvance(text) + kCellPaddingPx);
   };
-  int timeTwips = std::max(kTimeColumnTwips, widthTwips(QStringLiteral("10:00:00  ")));
+  const int leastTimeTwips = std::max(kTimeColumnTwips, widthTwips(QStringLiteral("10:00:00  ")));
   // The numbers' column as designed holds three digits: each further digit of the list's last
   // number widens it by the face's widest digit.
   int digitPx = 0;
   for (char d = '0'; d <= '9'; ++d) digitPx = std::max(digitPx, metrics.horizontalAdvance(QChar(d)));
   const int moreDigits = std::max(0, static_cast<int>(std::to_string(rows).size()) - 3);
   g.SetColWidth(0, kNumberColumnTwips + platform::PixelsToTwips(moreDigits * digitPx));
-  g.SetColWidth(2, timeTwips);
+  g.WidenToTexts(2, leastTimeTwips);  // a track of a hundred hours and more too
+  const int timeTwips = g.ColWidth(2);
   g.WidenToTexts(3, kPathColumnTwips);
   lblEntryListing->move(g.x() + platform::TwipsToPixels(g.ColWidth(0)), lblEntryListing->y());
   const int timeRight = g.x() + platform::TwipsToPixels(g.ColWidth(0) + g.ColWidth(1) + timeTwips);
