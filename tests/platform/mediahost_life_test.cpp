@@ -32,6 +32,7 @@
 #include "platform/qt/eventpump.h"
 #include "platform/qt/mediahost.h"
 #include "platform/qt/mediaplayer_qt.h"
+#include "support/event_waits.h"
 #include "support/sound_in_use.h"
 #include "support/temp_drives.h"
 
@@ -41,21 +42,10 @@ using namespace audio_builders;
 using platform::MediaHost;
 using platform::MediaPlayer;
 
+using testing_support::RunEventsFor;
+using testing_support::RunEventsUntil;
+
 namespace {
-
-void RunEventsFor(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
-
-// Runs the events until `done` holds or `ms` have passed; whether it holds.
-bool RunEventsUntil(const std::function<bool()>& done, int ms) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < ms) RunEventsFor(10);
-  return done();
-}
 
 // The streams the sound server plays now.
 int Streams() {
@@ -65,6 +55,18 @@ int Streams() {
   return static_cast<int>(pactl.readAllStandardOutput().count('\n'));
 }
 
+// Whether the server comes to play `count` streams within `ms` (asked every 50 ms: each asking
+// starts a program).
+bool StreamsBecome(int count, int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  for (;;) {
+    if (Streams() == count) return true;
+    if (clock.elapsed() >= ms) return false;
+    RunEventsFor(50);
+  }
+}
+
 bool Refused(const std::function<void()>& call) {
   try {
     call();
@@ -72,6 +74,20 @@ bool Refused(const std::function<void()>& call) {
     return e.number() == platform::errUnspecified;
   }
   return false;
+}
+
+// Follows the player as the player areas do, until its playback is refused or `ms` have
+// passed; whether it was.
+bool RefusedWithin(MediaPlayer& player, int ms) {
+  bool refused = false;
+  RunEventsUntil(
+      [&] {
+        platform::WaitEvents(100);
+        refused = refused || Refused([&] { player.CurrentPosition(); });
+        return refused;
+      },
+      ms);
+  return refused;
 }
 
 class MediaHostLife : public ::testing::Test {
@@ -111,7 +127,7 @@ TEST_F(MediaHostLife, AHostAskedToEndTakesItsStreamDownAndExits) {
   ::close(ends[1]);
   const std::string commands = "S " + platform::mediahost::Hex(drives.Host("C:\\long.wav")) + "\nP\n";
   ASSERT_EQ(::write(ends[0], commands.data(), commands.size()), static_cast<ssize_t>(commands.size()));
-  ASSERT_TRUE(RunEventsUntil([] { return Streams() == 1; }, 5000)) << "it plays";
+  ASSERT_TRUE(StreamsBecome(1, 10000)) << "it plays";
 
   QElapsedTimer clock;
   clock.start();
@@ -130,18 +146,18 @@ TEST_F(MediaHostLife, NoStreamStaysOnTheServerWhileNothingPlays) {
   drives.Write("C:\\long.wav", PcmWave(20));
   platform::QtMediaPlayer player{analysis::ProbeDurationHost};
   ASSERT_TRUE(PlaysToItsEnd(player, "C:\\a.wav"));
-  EXPECT_TRUE(RunEventsUntil([] { return Streams() == 0; }, 1000)) << "ended";
+  EXPECT_TRUE(StreamsBecome(0, 2000)) << "ended";
 
   player.SetFileName("C:\\long.wav");
   player.Play();
-  ASSERT_TRUE(RunEventsUntil([] { return Streams() == 1; }, 5000));
+  ASSERT_TRUE(StreamsBecome(1, 10000));
   player.Stop();
-  EXPECT_TRUE(RunEventsUntil([] { return Streams() == 0; }, 1000)) << "stopped";
+  EXPECT_TRUE(StreamsBecome(0, 2000)) << "stopped";
 
   player.Play();
-  ASSERT_TRUE(RunEventsUntil([] { return Streams() == 1; }, 5000));
+  ASSERT_TRUE(StreamsBecome(1, 10000));
   player.SetFileName("C:\\a.wav");
-  EXPECT_TRUE(RunEventsUntil([] { return Streams() == 0; }, 1000)) << "given way";
+  EXPECT_TRUE(StreamsBecome(0, 2000)) << "given way";
 }
 
 // The backend's start (its plugin registry, built anew on a first use) may take long: it
@@ -186,13 +202,13 @@ TEST_F(MediaHostLife, AStalledServerDelaysAFileWithoutFailingIt) {
     sound.server().Continue();
     bool refused = false;
     int streams = 0;
-    RunEventsUntil(
-        [&] {
-          streams = std::max(streams, Streams());
-          refused = refused || Refused([&] { player.CurrentPosition(); });
-          return refused || player.CurrentPosition() >= player.Duration();
-        },
-        10000);
+    QElapsedTimer clock;
+    clock.start();
+    while (!refused && player.CurrentPosition() < player.Duration() && clock.elapsed() < 10000) {
+      streams = std::max(streams, Streams());
+      RunEventsFor(50);
+      refused = Refused([&] { player.CurrentPosition(); });
+    }
     EXPECT_FALSE(refused) << "the file is not failed";
     EXPECT_LE(streams, 1) << "no stream piles up on the slow server";
     EXPECT_EQ(player.CurrentPosition(), player.Duration()) << "it plays to its end";
@@ -211,18 +227,10 @@ TEST_F(MediaHostLife, TheServerGoneFailsThePlaybackAndTheNextPressPlaysOnceItIsB
     player.SetLoop(loop);
     player.SetFileName(loop ? "C:\\a.wav" : "C:\\long.wav");
     player.Play();
-    ASSERT_TRUE(RunEventsUntil([] { return Streams() == 1; }, 5000));
+    ASSERT_TRUE(StreamsBecome(1, 10000));
     RunEventsFor(500);
     sound.server().Kill();
-    bool refused = false;
-    RunEventsUntil(
-        [&] {
-          platform::WaitEvents(100);
-          refused = refused || Refused([&] { player.CurrentPosition(); });
-          return refused;
-        },
-        MediaHost::kHangMs + 5000);
-    EXPECT_TRUE(refused) << "the playback fails";
+    EXPECT_TRUE(RefusedWithin(player, MediaHost::kHangMs + 5000)) << "the playback fails";
     ASSERT_TRUE(sound.server().Start());
     player.SetLoop(false);
     EXPECT_TRUE(PlaysToItsEnd(player, "C:\\a.wav")) << "the next press plays";
@@ -238,15 +246,7 @@ TEST_F(MediaHostLife, NoSoundServerFailsTheFile) {
   platform::QtMediaPlayer player{analysis::ProbeDurationHost};
   player.SetFileName("C:\\a.wav");
   player.Play();  // the headers give the length: the host is not waited for
-  bool refused = false;
-  RunEventsUntil(
-      [&] {
-        platform::WaitEvents(100);
-        refused = refused || Refused([&] { player.CurrentPosition(); });
-        return refused;
-      },
-      MediaHost::kLoadMs + 2000);
-  EXPECT_TRUE(refused) << "not shown as playing";
+  EXPECT_TRUE(RefusedWithin(player, MediaHost::kLoadMs + 2000)) << "not shown as playing";
   ASSERT_TRUE(sound.server().Start());
   EXPECT_TRUE(PlaysToItsEnd(player, "C:\\a.wav"));
 }

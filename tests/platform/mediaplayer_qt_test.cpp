@@ -19,19 +19,16 @@
 #include "platform/qt/eventpump.h"
 #include "platform/qt/mediahost.h"
 #include "platform/qt/mediaplayer_qt.h"
+#include "support/event_waits.h"
 #include "support/sound_in_use.h"
 #include "support/temp_drives.h"
 
 using namespace audio_builders;
 using platform::MediaPlayer;
 
-namespace {
+using testing_support::RunEventsFor;
 
-void RunEventsFor(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
+namespace {
 
 class QtMediaPlayerTest : public ::testing::Test {
  protected:

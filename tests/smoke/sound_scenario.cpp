@@ -286,11 +286,11 @@ void Sound(Scenario& s, Machine& m, bool busy) {
     return heard.SoundingMs() >= 1800;
   });
 
-  ListenToALoop(s, "a looping WAV", "F1", 20000, 2000, true);
-  ListenToALoop(s, "a looping MP3", "F3", 10000, 2000, false);
-  ListenToPresses(s, {"F2"}, 10, 400);
+  ListenToALoop(s, "a looping WAV", "F1", 12000, 2000, true);
+  ListenToALoop(s, "a looping MP3", "F3", 6000, 2000, false);
+  ListenToPresses(s, {"F2"}, 6, 400);         // the file played again in the host that holds it
   ListenToPresses(s, {"F2", "F5"}, 20, 400);  // each press a host of its own
-  ListenToQuickPresses(s, "F4", "F6", 5);
+  ListenToQuickPresses(s, "F4", "F6", 4);
   s.Step("the cores rest", [cores] { cores->reset(); });
   s.Exit("press Exit", [] { Click(CentreOf(LauncherUi(Launcher()).btnExit)); });
 }

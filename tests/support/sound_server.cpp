@@ -237,18 +237,28 @@ double SampleHearing::LongestSilenceMs() const {
 }
 
 std::vector<double> SampleHearing::PassStartsMs() const {
-  // Windows of 2 ms hold a peak of the 440 Hz tone whatever its phase.
+  // Windows of 2 ms hold a peak of the 440 Hz tone whatever its phase; a marker lasts three at
+  // least (what a tone cut short leaves in one window is none).
   constexpr std::size_t kWindow = SoundServer::kRecordRate / 500;
+  constexpr int kRun = 3;
   std::vector<double> starts;
   bool afterLoud = false;
+  int run = 0;
   for (std::size_t at = 0; at + kWindow <= samples.size(); at += kWindow) {
     int peak = 0;
     for (std::size_t i = at; i < at + kWindow; ++i) peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
     if (peak > 5500) {
       afterLoud = true;
+      run = 0;
     } else if (peak > 1500 && peak < 4500) {
-      if (afterLoud) starts.push_back(at * 1000.0 / SoundServer::kRecordRate);
+      if (afterLoud && ++run == kRun) {
+        starts.push_back((at - (kRun - 1) * kWindow) * 1000.0 / SoundServer::kRecordRate);
+        afterLoud = false;
+        run = 0;
+      }
+    } else {
       afterLoud = false;
+      run = 0;
     }
   }
   return starts;
