@@ -545,7 +545,7 @@ class Run {
     const std::vector<std::int16_t> heard = sound_.Heard(first);
     const SampleHearing after(std::vector<std::int16_t>(
         heard.begin(), heard.begin() + std::min<std::size_t>(heard.size(), SoundServer::kRecordRate)));
-    const double ms = after.FirstMarkerMs();
+    const double ms = after.FirstMarkerMs(after.ToneLevel());
     if (ms < 0) failures_.push_back("a press right after another was never heard");
     StopAndReset();
     return ms;

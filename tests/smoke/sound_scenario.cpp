@@ -83,6 +83,15 @@ std::vector<std::int16_t> Between(const std::vector<std::int16_t>& samples, int 
   return from < to ? std::vector<std::int16_t>(samples.begin() + from, samples.begin() + to) : std::vector<std::int16_t>{};
 }
 
+// A recording that failed its check, kept beside the screenshot for study.
+void KeepRecording(const std::string& what, const std::vector<std::int16_t>& samples) {
+  std::string name = "smoke-sound-" + what + ".raw";
+  std::replace(name.begin(), name.end(), ' ', '-');
+  std::ofstream file(name, std::ios::binary);
+  file.write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(samples.size() * sizeof(std::int16_t)));
+  if (file) std::fprintf(stderr, "[sound] recording kept: %s (s16le mono, %d Hz)\n", name.c_str(), SoundServer::kRecordRate);
+}
+
 // A looping preset of a file of `fileMs` sounds from its press to Stop with no break, each
 // pass the whole file (`marked`: the file carries the marker that shows where a pass starts).
 void ListenToALoop(Scenario& s, const std::string& what, const char* key, int ms, int fileMs, bool marked) {
@@ -103,7 +112,8 @@ void ListenToALoop(Scenario& s, const std::string& what, const char* key, int ms
     bool whole = true;
     if (marked) {
       const std::vector<double> starts = samples.PassStartsMs();
-      std::fprintf(stderr, "[sound] %s: %zu passes begun, each after", what.c_str(), starts.size());
+      std::fprintf(stderr, "[sound] %s: heard at a level of %d, %zu passes begun, each after", what.c_str(),
+                   samples.ToneLevel(), starts.size());
       for (std::size_t i = 1; i < starts.size(); ++i) {
         const double pass = starts[i] - starts[i - 1];
         std::fprintf(stderr, " %.0f", pass);
@@ -112,8 +122,10 @@ void ListenToALoop(Scenario& s, const std::string& what, const char* key, int ms
       std::fprintf(stderr, " ms\n");
       whole = whole && static_cast<int>(starts.size()) >= ms / fileMs - 1;
     }
-    return heard.FirstSoundMs() >= 0 && heard.FirstSoundMs() < 1000 && silence <= kBreakMs && whole &&
-           heard.SoundingMs() >= ms * 9 / 10;
+    const bool heardWhole = heard.FirstSoundMs() >= 0 && heard.FirstSoundMs() < 1000 && silence <= kBreakMs && whole &&
+                            heard.SoundingMs() >= ms * 9 / 10;
+    if (!heardWhole) KeepRecording(what, listening->samples);
+    return heardWhole;
   });
   s.WaitFor("the player area resets", AreaIdle);
 }
@@ -156,6 +168,7 @@ void ListenToPresses(Scenario& s, const std::vector<const char*>& keys, int pres
   StopListening(s, listening);
   s.Check("every press sounded once, whole and at once", [listening, fileMs] {
     const Hearing heard(listening->samples);
+    const int tone = SampleHearing(listening->samples).ToneLevel();
     const std::vector<Run> runs = RunsOfSound(heard);
     bool each = true;
     for (const Run& run : runs) {
@@ -184,7 +197,7 @@ void ListenToPresses(Scenario& s, const std::vector<const char*>& keys, int pres
       const SampleHearing start(Between(listening->samples, run.fromMs, run.fromMs + kMarkerMs / 2));
       int peak = 0;
       for (const std::int16_t sample : start.samples) peak = std::max(peak, std::abs(static_cast<int>(sample)));
-      const bool fromItsStart = peak > 1500 && peak < 4500;
+      const bool fromItsStart = SampleHearing::LevelOf(peak, tone) == SampleHearing::Level::Marker;
       std::fprintf(stderr, "[sound] press %zu: sounds %d ms after it, for %d ms%s\n", i + 1, late, length,
                    fromItsStart ? "" : ", not from the file's start");
       each = each && late <= kKeyToSoundMs && std::abs(length - fileMs) <= 30 && fromItsStart;
@@ -211,11 +224,12 @@ void ListenToQuickPresses(Scenario& s, const char* first, const char* second, in
   s.Step("press Stop", [] { Click(CentreOf(PlayerUi(PlayerOf(Launcher())).btnStop)); });
   StopListening(s, listening);
   s.Check("a press right after another is heard at once", [listening] {
+    const int tone = SampleHearing(listening->samples).ToneLevel();
     bool each = true;
     for (std::size_t i = 0; i < listening->pressesMs.size(); ++i) {
       const int press = listening->pressesMs[i];
       const SampleHearing after(Between(listening->samples, press, press + 1000));
-      const int late = static_cast<int>(after.FirstMarkerMs());
+      const int late = static_cast<int>(after.FirstMarkerMs(tone));
       std::fprintf(stderr, "[sound] press %zu right after another: heard %d ms after its key\n", i + 1, late);
       each = each && late >= 0 && late <= kKeyToSoundMs;
     }

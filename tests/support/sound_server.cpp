@@ -236,43 +236,65 @@ double SampleHearing::LongestSilenceMs() const {
   return longest * 1000.0 / SoundServer::kRecordRate;
 }
 
-std::vector<double> SampleHearing::PassStartsMs() const {
-  // Windows of 2 ms hold a peak of the 440 Hz tone whatever its phase; a marker lasts three at
-  // least (what a tone cut short leaves in one window is none).
-  constexpr std::size_t kWindow = SoundServer::kRecordRate / 500;
-  constexpr int kRun = 3;
-  std::vector<double> starts;
-  bool afterLoud = false;
-  int run = 0;
+std::vector<int> SampleHearing::WindowPeaks() const {
+  std::vector<int> peaks;
   for (std::size_t at = 0; at + kWindow <= samples.size(); at += kWindow) {
     int peak = 0;
     for (std::size_t i = at; i < at + kWindow; ++i) peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
-    if (peak > 5500) {
-      afterLoud = true;
-      run = 0;
-    } else if (peak > 1500 && peak < 4500) {
-      if (afterLoud && ++run == kRun) {
-        starts.push_back((at - (kRun - 1) * kWindow) * 1000.0 / SoundServer::kRecordRate);
-        afterLoud = false;
+    peaks.push_back(peak);
+  }
+  return peaks;
+}
+
+int SampleHearing::ToneLevel() const {
+  std::vector<int> peaks = WindowPeaks();
+  std::erase_if(peaks, [](int peak) { return peak <= kQuietLevel; });
+  if (peaks.empty()) return 0;
+  // Most of a marked tone is at its full level.
+  std::nth_element(peaks.begin(), peaks.begin() + peaks.size() * 3 / 4, peaks.end());
+  return peaks[peaks.size() * 3 / 4];
+}
+
+SampleHearing::Level SampleHearing::LevelOf(int peak, int tone) {
+  if (peak * 10 > tone * 7) return Level::Full;
+  if (peak * 100 > tone * 19 && peak * 100 < tone * 56) return Level::Marker;
+  return Level::Other;
+}
+
+std::vector<double> SampleHearing::PassStartsMs() const {
+  const int tone = ToneLevel();
+  std::vector<double> starts;
+  bool afterFull = false;
+  int run = 0;
+  const std::vector<int> peaks = WindowPeaks();
+  for (std::size_t w = 0; w < peaks.size(); ++w) {
+    switch (LevelOf(peaks[w], tone)) {
+      case Level::Full:
+        afterFull = true;
         run = 0;
-      }
-    } else {
-      afterLoud = false;
-      run = 0;
+        break;
+      case Level::Marker:
+        if (afterFull && ++run == kMarkerRun) {
+          starts.push_back(static_cast<double>((w + 1 - kMarkerRun) * kWindow) * 1000 / SoundServer::kRecordRate);
+          afterFull = false;
+          run = 0;
+        }
+        break;
+      case Level::Other:
+        afterFull = false;
+        run = 0;
+        break;
     }
   }
   return starts;
 }
 
-double SampleHearing::FirstMarkerMs() const {
-  constexpr std::size_t kWindow = SoundServer::kRecordRate / 500;
-  constexpr int kRun = 3;  // windows: what a tone cut short leaves in one window is no marker
+double SampleHearing::FirstMarkerMs(int toneLevel) const {
   int run = 0;
-  for (std::size_t at = 0; at + kWindow <= samples.size(); at += kWindow) {
-    int peak = 0;
-    for (std::size_t i = at; i < at + kWindow; ++i) peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
-    run = peak > 1500 && peak < 4500 ? run + 1 : 0;
-    if (run == kRun) return (at - (kRun - 1) * kWindow) * 1000.0 / SoundServer::kRecordRate;
+  const std::vector<int> peaks = WindowPeaks();
+  for (std::size_t w = 0; w < peaks.size(); ++w) {
+    run = LevelOf(peaks[w], toneLevel) == Level::Marker ? run + 1 : 0;
+    if (run == kMarkerRun) return static_cast<double>((w + 1 - kMarkerRun) * kWindow) * 1000 / SoundServer::kRecordRate;
   }
   return -1;
 }

@@ -91,17 +91,31 @@ struct Hearing {
 
 // A recording of a tone heard sample by sample: the longest run of quiet samples between the
 // first and the last sound (a sine sounds at every sample but its zero crossings), and where
-// each pass of a tone made by ToneWave with a marker starts.
+// the marker of a tone made by ToneWave with one is heard. Levels are the recording's own, in
+// windows of 2 ms (each holds a peak of the 440 Hz tone whatever its phase): a tone's full
+// level, and its marker at a third of it; a marker lasts three windows at least (what a tone
+// cut short leaves in one window is none).
 struct SampleHearing {
   explicit SampleHearing(std::vector<std::int16_t> samples) : samples(std::move(samples)) {}
   // In milliseconds, to the sample.
   double LongestSilenceMs() const;
-  // Where the quieter marker of each pass begins (after the loud end of the pass before), in
+  // The full level of the tone heard most.
+  int ToneLevel() const;
+  // Where the marker of each pass begins after the full end of the pass before, in
   // milliseconds from the start, to 2 ms.
   std::vector<double> PassStartsMs() const;
-  // Where the marker is first heard, in milliseconds from the start, to 2 ms; -1: never.
-  double FirstMarkerMs() const;
+  // Where a marker of a tone of `toneLevel` is first heard, in milliseconds from the start, to
+  // 2 ms; -1: never.
+  double FirstMarkerMs(int toneLevel) const;
   std::vector<std::int16_t> samples;
+
+  enum class Level { Full, Marker, Other };
+  static Level LevelOf(int peak, int toneLevel);
+
+ private:
+  static constexpr std::size_t kWindow = SoundServer::kRecordRate / 500;
+  static constexpr int kMarkerRun = 3;
+  std::vector<int> WindowPeaks() const;
 };
 
 // A 16-bit stereo sine of 440 Hz, a quarter of full scale, as a WAV file; with `markerMs`, its
