@@ -2,6 +2,7 @@
 // disk that takes no write, the function keys straight after each modal window of the main
 // window, and the main window dragged from its background with each mouse button, one drag
 // after another; each with and without a window manager.
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QMessageBox>
@@ -80,7 +81,7 @@ QString WindowManagerSettings(Machine& m, int panel) {
 }  // namespace
 
 void StartWindowManager(Machine& m, int panel) {
-  auto& wm = *new QProcess;  // lives as long as the display
+  auto& wm = *new QProcess(QCoreApplication::instance());  // ends with the program
   const QString ready = QString::fromStdString(m.Host("C:\\wm-ready"));
   QStringList args = {"--sm-disable", "--startup", "touch " + ready};
   if (panel > 0) args += {"--config-file", WindowManagerSettings(m, panel)};
