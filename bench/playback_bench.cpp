@@ -344,6 +344,7 @@ constexpr Type kTypes[] = {{"WAV", "tone.wav", "tone2.wav", 1},
 struct Figures {
   std::vector<double> keyToSoundMs, bareStartMs;
   std::vector<double> loopSilenceMs;     // a figure a round
+  std::vector<double> bareSilenceMs;     // the same file looping bare, a figure a round
   std::vector<double> inputWaitsMs;      // each press's longest
   std::vector<double> loopCpu, bareCpu;  // % of one core, a figure a round
   std::vector<double> hostsMb, bareMb;
@@ -505,6 +506,14 @@ class Run {
     return ms;
   }
 
+  // A loop's recording, from `heardFromMs` into the recording on, as long as a loop is measured.
+  std::vector<std::int16_t> LoopHeard(double heardFromMs) const {
+    std::vector<std::int16_t> looped = sound_.Heard(static_cast<std::size_t>(heardFromMs * SoundServer::kRecordRate / 1000));
+    looped.resize(std::min<std::size_t>(looped.size(), static_cast<std::size_t>(loopSeconds_) * SoundServer::kRecordRate));
+    return looped;
+  }
+  double LongestSilenceMs(double heardFromMs) const { return SampleHearing(LoopHeard(heardFromMs)).LongestSilenceMs(); }
+
   // The backend looping the file bare, as long as the program's loop is measured.
   void BareLoop(const std::string& path, Figures& f) {
     AwaitSilence();
@@ -514,6 +523,7 @@ class Run {
     AddThreadCpu(pid, "", threads0);
     const double cpu0 = ProcessCpu(pid);
     const auto t0 = Clock::now();
+    const auto heardFrom = MsBetween(sound_.RecordingStart(), t0);
     Sleep(kFileSeconds * 500);
     f.bareMb.push_back(ResidentMb(pid));
     Sleep(loopSeconds_ * 1000 - kFileSeconds * 500);
@@ -527,6 +537,7 @@ class Run {
       if (used > 0) f.bareThreads.emplace_back(100.0 * used / wall, name);
     }
     std::sort(f.bareThreads.rbegin(), f.bareThreads.rend());
+    f.bareSilenceMs.push_back(LongestSilenceMs(heardFrom));
     ::kill(pid, SIGTERM);
     ::waitpid(pid, nullptr, 0);
   }
@@ -595,11 +606,8 @@ class Run {
       if (used > 0) f.threads.emplace_back(100.0 * used / wall, name);
     }
     std::sort(f.threads.rbegin(), f.threads.rend());
-    const auto fromSample = static_cast<std::size_t>(heardFrom * SoundServer::kRecordRate / 1000);
-    std::vector<std::int16_t> looped = sound_.Heard(fromSample);
-    looped.resize(std::min<std::size_t>(looped.size(), static_cast<std::size_t>(loopSeconds_) * SoundServer::kRecordRate));
-    f.loopSilenceMs.push_back(SampleHearing(looped).LongestSilenceMs());
-    const Hearing heard(looped);
+    f.loopSilenceMs.push_back(LongestSilenceMs(heardFrom));
+    const Hearing heard(LoopHeard(heardFrom));
     const int sounding = heard.SoundingMs(0, loopSeconds_ * 1000);
     if (sounding < loopSeconds_ * 800) {
       failures_.push_back(std::string("the looping ") + type.name + " sounded " + std::to_string(sounding) +
@@ -722,6 +730,7 @@ int main(int argc, char** argv) {
     list("looping preset, each round", f.loopCpu, "% of one core");
     list("bare backend looping, each round", f.bareCpu, "% of one core");
     list("looping preset's longest silence, each round", f.loopSilenceMs, "ms");
+    list("bare backend looping, longest silence, each round", f.bareSilenceMs, "ms");
     list("hosts while looping, each round", f.hostsMb, "MB");
     list("bare backend, each round", f.bareMb, "MB");
     list("the last round's hosts", f.hostsEachMb, "MB");
