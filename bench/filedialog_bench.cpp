@@ -16,7 +16,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -28,6 +27,7 @@
 #include <vector>
 
 #include "offscreen.h"
+#include "timed.h"
 #include "platform/core/drives.h"
 #include "platform/qt/filedialogs_qt.h"
 #include "scratch.h"
@@ -43,14 +43,6 @@ const char* const kKinds[] = {".wav", ".WAV", ".mp3", ".Mp3", ".txt"};
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
-}
-
-template <typename Work>
-double TimedMs(Work work) {
-  QElapsedTimer clock;
-  clock.start();
-  work();
-  return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
 
 void MakeFolder(const std::string& folder) {
@@ -95,15 +87,15 @@ int main(int argc, char** argv) {
     std::vector<double> build, show, filter;
     for (int round = 0; round < rounds; ++round) {
       std::unique_ptr<platform::FileDialog> dialog;
-      build.push_back(TimedMs([&] { dialog = std::make_unique<platform::FileDialog>(nullptr, request); }));
-      show.push_back(TimedMs([&] {
+      build.push_back(bench::TimedMs([&] { dialog = std::make_unique<platform::FileDialog>(nullptr, request); }));
+      show.push_back(bench::TimedMs([&] {
         dialog->show();
         Drawn(*dialog);
       }));
       if (Rows(*dialog) != allTypes && round == 0) {
         verdicts.Failed("all types listed " + std::to_string(Rows(*dialog)) + " rows, not " + std::to_string(allTypes));
       }
-      filter.push_back(TimedMs([&] {
+      filter.push_back(bench::TimedMs([&] {
         dialog->findChild<QComboBox*>("fileTypeCombo")->setCurrentIndex(1);
         Drawn(*dialog);
       }));

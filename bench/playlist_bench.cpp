@@ -14,7 +14,6 @@
 // Qt's offscreen platform unless QT_QPA_PLATFORM names another. The files are made in a
 // temporary folder that goes when the bench ends.
 #include <QApplication>
-#include <QElapsedTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -28,6 +27,7 @@
 #include "datafiles/inventoryline.h"
 #include "mainwindow/frmLauncher.h"
 #include "offscreen.h"
+#include "timed.h"
 #include "platform/core/drives.h"
 #include "platform/core/msgbox.h"
 #include "platform/qt/grid.h"
@@ -55,20 +55,12 @@ class CountingBoxes : public platform::MessageBoxService {
   }
 };
 
-template <typename Work>
-double TimedMs(Work work) {
-  QElapsedTimer clock;
-  clock.start();
-  work();
-  return static_cast<double>(clock.nsecsElapsed()) / 1e6;
-}
-
 // The milliseconds LoadPlaylist takes for `list`, no duration known before (or, with `warm`,
 // every duration known from an earlier load: the file, grid and text work alone).
 double TimedLoad(PlaylistEditor& editor, const std::string& list, bool warm = false) {
   if (!warm) State(editor).knownDurations.clear();
   editor.pane.SetCurrentPlaylistPath(list);
-  return TimedMs([&] { editor.LoadPlaylist(); });
+  return bench::TimedMs([&] { editor.LoadPlaylist(); });
 }
 
 double Median(std::vector<double> v) {
@@ -159,14 +151,14 @@ int main(int argc, char** argv) {
     s.gTrackToAdd = "C:\\Music\\new.wav";
     s.knownDurations.erase(s.gTrackToAdd);
     const std::int64_t before = s.playerProbes;
-    insert.push_back(TimedMs([&] { editor.InsertTrackAtRow(); }));
+    insert.push_back(bench::TimedMs([&] { editor.InsertTrackAtRow(); }));
     mostProbes = std::max(mostProbes, s.playerProbes - before);
     if (!listed("insert", kTracks + 1)) break;
     if (grid.TextMatrix(kTracks / 2, 4) != s.gTrackToAdd) verdicts.Failed("the inserted track is not in its row");
     // What of the edit goes through every row: sizing the columns to their texts, and the
     // durations summed again (a status call each).
-    sizing.push_back(TimedMs([&] { w.SizeTrackGrid(); }));
-    recompute.push_back(TimedMs([&] { editor.RecomputeDurations(true); }));
+    sizing.push_back(bench::TimedMs([&] { w.SizeTrackGrid(); }));
+    recompute.push_back(bench::TimedMs([&] { editor.RecomputeDurations(true); }));
   }
 
   verdicts.Heading("medians of " + std::to_string(load1000.size()) + " round(s)");

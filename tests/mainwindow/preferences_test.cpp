@@ -438,16 +438,7 @@ TEST_F(PreferencesTest, EscapeInEveryControlAsksAndNoKeepsTheEdit) {
   f->CaptionLabel_Click(Ui(*f).chkUserDB);
   const std::vector<QWidget*> controls = testing_support::KeyboardControls(*f);
   ASSERT_GE(controls.size(), 8u);
-  for (QWidget* control : controls) {
-    SCOPED_TRACE(control->metaObject()->className());
-    const std::size_t asked = boxes.shown().size();
-    boxes.Answer(platform::vbNo);
-    control->setFocus();
-    QTest::keyClick(control, Qt::Key_Escape);
-    ASSERT_EQ(boxes.shown().size(), asked + 1);
-    EXPECT_EQ(boxes.shown().back().title, "Changes Not Saved");
-    EXPECT_TRUE(f->IsOpen());
-  }
+  testing_support::EscapeAsksInEach(controls, boxes, [&f] { return f->IsOpen(); });
   EXPECT_EQ(PrefsDat(), before);
 }
 

@@ -235,16 +235,7 @@ TEST_P(EscapeInEveryControl, AsksAndNoKeepsTheEdit) {
   row.txtCaption->setText("Changed");
   const std::vector<QWidget*> controls = testing_support::KeyboardControls(*form);
   ASSERT_GE(controls.size(), 7u);  // a row's caption, path, loop and browse; OK, Cancel, Help
-  for (QWidget* control : controls) {
-    SCOPED_TRACE(control->metaObject()->className());
-    const std::size_t asked = boxes.shown().size();
-    boxes.Answer(platform::vbNo);
-    control->setFocus();
-    QTest::keyClick(control, Qt::Key_Escape);
-    ASSERT_EQ(boxes.shown().size(), asked + 1);
-    EXPECT_EQ(boxes.shown().back().title, "Changes Not Saved");
-    EXPECT_TRUE(form->isVisible());
-  }
+  testing_support::EscapeAsksInEach(controls, boxes, [&form] { return form->isVisible(); });
   EXPECT_EQ(row.txtCaption->text(), "Changed");
   EXPECT_EQ(PresetDat(), before);
 }

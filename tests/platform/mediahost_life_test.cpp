@@ -33,6 +33,7 @@
 #include "platform/qt/mediahost.h"
 #include "platform/qt/mediaplayer_qt.h"
 #include "support/event_waits.h"
+#include "support/player_refusal.h"
 #include "support/sound_in_use.h"
 #include "support/temp_drives.h"
 
@@ -42,6 +43,7 @@ using namespace audio_builders;
 using platform::MediaHost;
 using platform::MediaPlayer;
 
+using testing_support::Refused;
 using testing_support::RunEventsFor;
 using testing_support::RunEventsUntil;
 
@@ -65,15 +67,6 @@ bool StreamsBecome(int count, int ms) {
     if (clock.elapsed() >= ms) return false;
     RunEventsFor(50);
   }
-}
-
-bool Refused(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const platform::VbError& e) {
-    return e.number() == platform::errUnspecified;
-  }
-  return false;
 }
 
 // Follows the player as the player areas do, until its playback is refused or `ms` have

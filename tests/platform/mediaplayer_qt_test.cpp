@@ -20,12 +20,14 @@
 #include "platform/qt/mediahost.h"
 #include "platform/qt/mediaplayer_qt.h"
 #include "support/event_waits.h"
+#include "support/player_refusal.h"
 #include "support/sound_in_use.h"
 #include "support/temp_drives.h"
 
 using namespace audio_builders;
 using platform::MediaPlayer;
 
+using testing_support::Refused;
 using testing_support::RunEventsFor;
 
 namespace {
@@ -383,16 +385,6 @@ TEST(QtMediaPlayerProbe, WhatTheProbeDoesNotSettleIsTheBackends) {
     EXPECT_NEAR(player.Duration(), 0.5, 0.03);
     EXPECT_EQ(player.BackendLoads(), 1);
   }
-}
-
-// Whether `call` raises the player's refusal of its file.
-bool Refused(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const platform::VbError& e) {
-    return e.number() == platform::errUnspecified;
-  }
-  return false;
 }
 
 // Plays `path` until the backend reports a position; the playing host's process id.

@@ -10,6 +10,9 @@
 #include <functional>
 #include <vector>
 
+#include "platform/core/msgbox.h"
+#include "support/scripted_services.h"
+
 namespace testing_support {
 
 // Runs `step` on a timer every `ms` milliseconds until it returns true, while the code under
@@ -70,6 +73,22 @@ inline std::vector<QWidget*> KeyboardControls(QWidget& window) {
     }
   }
   return controls;
+}
+
+// Escape pressed wherever the keyboard may be in a window holding an edit: each press asks
+// "Changes Not Saved" once, answered No, and the window (`open`) stays with its edit.
+inline void EscapeAsksInEach(const std::vector<QWidget*>& controls, ScriptedMessageBoxes& boxes,
+                             const std::function<bool()>& open) {
+  for (QWidget* control : controls) {
+    SCOPED_TRACE(control->metaObject()->className());
+    const std::size_t asked = boxes.shown().size();
+    boxes.Answer(platform::vbNo);
+    control->setFocus();
+    QTest::keyClick(control, Qt::Key_Escape);
+    ASSERT_EQ(boxes.shown().size(), asked + 1);
+    EXPECT_EQ(boxes.shown().back().title, "Changes Not Saved");
+    EXPECT_TRUE(open());
+  }
 }
 
 // Lets the work queued so far run, that of QTimer::singleShot(0) included: a check that some
