@@ -394,3 +394,24 @@ TEST_F(MediaHostLife, ALoopingFilePlaysOnWithoutABreakInEveryFormat) {
     }
   }
 }
+
+// What the loops above are judged by: a marked tone's passes are found wherever a pass's end
+// falls in the hearing's windows, the window it falls in holding part of each level.
+TEST(SampleHearing, FindsEveryPassWhereverItsEndFallsInAWindow) {
+  constexpr int kRate = testing_support::SoundServer::kRecordRate;
+  constexpr int kPassSamples = kRate * 2 / 5;  // 400 ms, its first 50 ms the marker
+  constexpr int kMarkerSamples = kRate / 20;
+  for (int lead = 0; lead < kRate / 500; ++lead) {
+    SCOPED_TRACE(lead);
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(lead), 0);
+    for (int pass = 0; pass < 5; ++pass) {
+      for (int i = 0; i < kPassSamples; ++i) {
+        const double level = i < kMarkerSamples ? 8000.0 / 3 : 8000.0;
+        samples.push_back(static_cast<std::int16_t>(level * std::sin(2 * M_PI * 440 * i / kRate)));
+      }
+    }
+    const std::vector<double> starts = testing_support::SampleHearing(samples).PassStartsMs();
+    ASSERT_EQ(starts.size(), 4u) << "the passes after the first";
+    for (std::size_t i = 1; i < starts.size(); ++i) EXPECT_NEAR(starts[i] - starts[i - 1], 400, 2);
+  }
+}

@@ -266,9 +266,11 @@ std::vector<double> SampleHearing::PassStartsMs() const {
   std::vector<double> starts;
   bool afterFull = false;
   int run = 0;
+  Level previous = Level::Other;
   const std::vector<int> peaks = WindowPeaks();
   for (std::size_t w = 0; w < peaks.size(); ++w) {
-    switch (LevelOf(peaks[w], tone)) {
+    const Level level = LevelOf(peaks[w], tone);
+    switch (level) {
       case Level::Full:
         afterFull = true;
         run = 0;
@@ -281,10 +283,13 @@ std::vector<double> SampleHearing::PassStartsMs() const {
         }
         break;
       case Level::Other:
-        afterFull = false;
+        // The window a pass ends in holds part of a full cycle and part of the marker: its
+        // peak may be of neither level.
+        afterFull = afterFull && previous == Level::Full;
         run = 0;
         break;
     }
+    previous = level;
   }
   return starts;
 }
